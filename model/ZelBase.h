@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace QorZel {
+
+template <class T> class CZelPtr;
+
+// The base of every document class: a virtual destructor and a reference count, which only
+// CZelPtr changes.
+class CZelBase
+{
+public:
+    CZelBase() = default;
+    CZelBase(const CZelBase&) = delete;
+    CZelBase& operator=(const CZelBase&) = delete;
+    virtual ~CZelBase() = default;
+
+protected:
+    std::atomic<int32_t> m_refCount{0};
+
+    template <class T> friend class CZelPtr;
+};
+
+} // namespace QorZel

@@ -1,0 +1,102 @@
+#include "platform/Registry.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QorZel {
+namespace {
+
+std::mutex g_rootsMutex;
+SRegistryRoots g_roots;
+
+std::string DefaultCurrentUserSoftware()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return config;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config";
+}
+
+std::string SoftwareFolder(RegistryHive hive)
+{
+    std::lock_guard lock(g_rootsMutex);
+    if (hive == RegistryHive::CurrentUser)
+        return g_roots.currentUserSoftware.empty() ? DefaultCurrentUserSoftware()
+                                                   : g_roots.currentUserSoftware;
+    return g_roots.localMachineSoftware.empty() ? std::string("/etc") : g_roots.localMachineSoftware;
+}
+
+bool IsReadableFolder(const std::string& folder)
+{
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+} // namespace
+
+RegistryKey RegistryKey::Hive(RegistryHive hive)
+{
+    return RegistryKey(hive, std::string());
+}
+
+std::optional<RegistryKey> RegistryKey::OpenSubKey(std::string_view path) const
+{
+    std::string folder = m_folder;
+    size_t position = 0;
+    while (position < path.size()) {
+        size_t end = path.find('\\', position);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string component(path.substr(position, end - position));
+        position = end + 1;
+        if (component.empty())
+            continue;
+        if (folder.empty()) {
+            // Registry key names ignore case; only SOFTWARE exists below a hive here.
+            if (strcasecmp(component.c_str(), "SOFTWARE") != 0)
+                return std::nullopt;
+            folder = SoftwareFolder(m_hive);
+        } else {
+            folder += '/' + component;
+        }
+        if (!IsReadableFolder(folder))
+            return std::nullopt;
+    }
+    return RegistryKey(m_hive, folder);
+}
+
+bool RegistryKey::HasValue(std::string_view name) const
+{
+    if (m_folder.empty())
+        return false;
+    struct stat info;
+    return stat((m_folder + '/' + std::string(name)).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> RegistryKey::ReadValue(std::string_view name) const
+{
+    if (!HasValue(name))
+        return std::nullopt;
+    std::ifstream file(m_folder + '/' + std::string(name), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return data;
+}
+
+void SetRegistryRoots(const SRegistryRoots& roots)
+{
+    std::lock_guard lock(g_rootsMutex);
+    g_roots = roots;
+}
+
+} // namespace QorZel

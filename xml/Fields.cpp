@@ -1,0 +1,126 @@
+#include "xml/Fields.h"
+
+#include "xml/ShortName.h"
+#include "xml/Values.h"
+
+namespace QorZel {
+namespace {
+
+double ParseDoubleOrRaise(const char* text, Message format)
+{
+    double value;
+    if (!ParseDouble(text, value))
+        RaiseMessage(format);
+    return value;
+}
+
+} // namespace
+
+void ReadTextAttribute(const XmlNode& node, std::string_view name, std::string& field)
+{
+    if (const char* text = node.Attribute(name))
+        field = text;
+}
+
+void ReadIntAttribute(const XmlNode& node, std::string_view name, int32_t& field, Message format)
+{
+    const char* text = node.Attribute(name);
+    if (!text)
+        return;
+    if (!ParseInt(text, field))
+        RaiseMessage(format);
+}
+
+void ReadUidAttribute(const XmlNode& node, std::string_view name, ZelUid& field)
+{
+    if (const char* text = node.Attribute(name))
+        field = ParseUid(text);
+}
+
+void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field,
+                         Message format)
+{
+    if (const char* text = node.Attribute(name))
+        field = ParseDoubleOrRaise(text, format);
+}
+
+double ReadRequiredDoubleAttribute(const XmlNode& node, std::string_view name, Message missing,
+                                   Message format)
+{
+    const char* text = node.Attribute(name);
+    if (!text)
+        RaiseMessage(missing);
+    return ParseDoubleOrRaise(text, format);
+}
+
+double ReadRequiredDoubleChild(const XmlNode& node, std::string_view name, Message missing,
+                               Message format)
+{
+    XmlNode child = node.FirstChild(name);
+    if (!child)
+        RaiseMessage(missing);
+    return ParseDoubleOrRaise(child.Text().c_str(), format);
+}
+
+bool ReadDoubleChild(const XmlNode& node, std::string_view name, double& field, Message format)
+{
+    XmlNode child = node.FirstChild(name);
+    if (!child)
+        return false;
+    field = ParseDoubleOrRaise(child.Text().c_str(), format);
+    return true;
+}
+
+ZelUid ParseUid(const char* text)
+{
+    ZelUid uid;
+    if (!ParseUidText(text, uid))
+        RaiseMessage(Message::UidFormat);
+    return uid;
+}
+
+std::string FormatUid(ZelUid uid)
+{
+    return FormatUidText(uid);
+}
+
+void WriteTextAttribute(XmlWriter& out, std::string_view name, const std::string& text)
+{
+    if (!text.empty())
+        out.Attribute(name, text);
+}
+
+void WriteNameAttribute(XmlWriter& out, std::string_view name, const std::string& text)
+{
+    if (!text.empty())
+        out.Attribute(name, MakeShortName(text));
+}
+
+void WriteIntAttribute(XmlWriter& out, std::string_view name, int32_t value)
+{
+    if (value != -1)
+        out.Attribute(name, FormatInt(value));
+}
+
+void WriteUidAttribute(XmlWriter& out, std::string_view name, ZelUid uid)
+{
+    if (uid != NoUid)
+        out.Attribute(name, FormatUid(uid));
+}
+
+void WriteDoubleAttribute(XmlWriter& out, std::string_view name, double value)
+{
+    out.Attribute(name, FormatNumber(value));
+}
+
+void WriteDoubleChild(XmlWriter& out, std::string_view name, double value)
+{
+    out.TextElement(name, FormatNumber(value));
+}
+
+std::string FormatNumber(double value)
+{
+    return FormatDouble(value, 6, true);
+}
+
+} // namespace QorZel

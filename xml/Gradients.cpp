@@ -1,0 +1,47 @@
+#include "xml/Gradients.h"
+
+#include "xml/LongSects.h"
+#include "xml/RecordList.h"
+
+namespace QorZel {
+
+void ReadGradients(const XmlNode& node, std::vector<CZelPtr<CZelGradient>>& gradients)
+{
+    ReadRecordList(node, "Gradient", gradients, ReadGradient);
+}
+
+void WriteGradients(const std::vector<CZelPtr<CZelGradient>>& gradients, XmlWriter& out)
+{
+    WriteRecordList(out, "Gradient", gradients, WriteGradient);
+}
+
+void ReadGradient(const XmlNode& node, CZelGradient& gradient)
+{
+    ReadSectAttributes(node, gradient);
+    for (const XmlNode& child : node.Children("GradElem"))
+        gradient.elements.push_back(ReadGradElem(child));
+}
+
+void WriteGradient(const CZelGradient& gradient, XmlWriter& out)
+{
+    WriteSectAttributes(gradient, out);
+    WriteRecordList(out, "GradElem", gradient.elements, WriteGradElem);
+}
+
+CZelPtr<CZelGradElem> ReadGradElem(const XmlNode& node)
+{
+    SSectPoint point = ReadSectPoint(node);
+    double radius;
+    if (ReadDoubleChild(node, "Radius", radius, Message::RadiusFormat))
+        return MakeZel<CZelGradArc>(point.chainage, point.height, radius);
+    return MakeZel<CZelGradStraight>(point.chainage, point.height);
+}
+
+void WriteGradElem(const CZelGradElem& element, XmlWriter& out)
+{
+    WriteSectPoint(element.chainage, element.height, out);
+    if (element.GetType() == ZelKindArc)
+        WriteDoubleChild(out, "Radius", static_cast<const CZelGradArc&>(element).radius);
+}
+
+} // namespace QorZel

@@ -1,0 +1,56 @@
+#include "xml/LongSects.h"
+
+#include "xml/RecordList.h"
+
+namespace QorZel {
+
+void ReadLongSects(const XmlNode& node, std::vector<CZelPtr<CZelLongSect>>& longSects)
+{
+    ReadRecordList(node, "LongSect", longSects, ReadLongSect);
+}
+
+void WriteLongSects(const std::vector<CZelPtr<CZelLongSect>>& longSects, XmlWriter& out)
+{
+    WriteRecordList(out, "LongSect", longSects, WriteLongSect);
+}
+
+void ReadLongSect(const XmlNode& node, CZelLongSect& sect)
+{
+    ReadSectAttributes(node, sect);
+    for (const XmlNode& child : node.Children("LongSectElem"))
+        sect.elements.push_back(ReadLongSectElem(child));
+}
+
+void WriteLongSect(const CZelLongSect& sect, XmlWriter& out)
+{
+    WriteSectAttributes(sect, out);
+    WriteRecordList(out, "LongSectElem", sect.elements, WriteLongSectElem);
+}
+
+CZelPtr<CZelLongSectElem> ReadLongSectElem(const XmlNode& node)
+{
+    SSectPoint point = ReadSectPoint(node);
+    return MakeZel<CZelLongSectElem>(point.chainage, point.height);
+}
+
+void WriteLongSectElem(const CZelLongSectElem& element, XmlWriter& out)
+{
+    WriteSectPoint(element.chainage, element.height, out);
+}
+
+SSectPoint ReadSectPoint(const XmlNode& node)
+{
+    double chainage = ReadRequiredDoubleAttribute(node, "Chainage", Message::ChainageNotFound,
+                                                  Message::ChainageFormat);
+    double height =
+        ReadRequiredDoubleAttribute(node, "Height", Message::HeightNotFound, Message::HeightFormat);
+    return {chainage, height};
+}
+
+void WriteSectPoint(double chainage, double height, XmlWriter& out)
+{
+    WriteDoubleAttribute(out, "Chainage", chainage);
+    WriteDoubleAttribute(out, "Height", height);
+}
+
+} // namespace QorZel

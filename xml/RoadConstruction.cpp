@@ -1,0 +1,83 @@
+#include "xml/RoadConstruction.h"
+
+#include "xml/AlignmentPoly.h"
+#include "xml/CrossSects.h"
+#include "xml/Fields.h"
+#include "xml/Gradients.h"
+#include "xml/LongSects.h"
+#include "xml/RecordList.h"
+
+namespace QorZel {
+
+void ReadRoadConstruction(const XmlNode& node, CZelRoadConstruction& roadConstruction)
+{
+    XmlNode alignmentsNode = node.FirstChild("Alignments");
+    if (!alignmentsNode)
+        return;
+    std::vector<CZelPtr<CZelAlignment>> alignments;
+    ReadAlignments(alignmentsNode, alignments);
+    roadConstruction.alignments = std::move(alignments);
+}
+
+void WriteRoadConstruction(const CZelRoadConstruction& roadConstruction, XmlWriter& out)
+{
+    if (roadConstruction.alignments.empty())
+        return;
+    out.Element("Alignments", [&] { WriteAlignments(roadConstruction.alignments, out); });
+}
+
+void ReadAlignments(const XmlNode& node, std::vector<CZelPtr<CZelAlignment>>& alignments)
+{
+    ReadRecordList(node, "Alignment", alignments, ReadAlignment);
+}
+
+void WriteAlignments(const std::vector<CZelPtr<CZelAlignment>>& alignments, XmlWriter& out)
+{
+    WriteRecordList(out, "Alignment", alignments, WriteAlignment);
+}
+
+void ReadAlignment(const XmlNode& node, CZelAlignment& alignment)
+{
+    ReadTextAttribute(node, "fullname", alignment.fullName);
+    ReadUidAttribute(node, "UID", alignment.uid);
+    ReadTextAttribute(node, "name", alignment.name);
+    ReadIntAttribute(node, "RevNo", alignment.revNo, Message::RevNoFormat);
+    if (XmlNode child = node.FirstChild("AlignmentPoly")) {
+        CZelPtr<CZelAlignmentPoly> poly = MakeZel<CZelAlignmentPoly>();
+        ReadAlignmentPoly(child, *poly);
+        alignment.alignmentPoly = poly;
+    }
+    if (XmlNode child = node.FirstChild("CrossSects")) {
+        CZelPtr<CZelCrossSects> crossSects = MakeZel<CZelCrossSects>();
+        ReadCrossSects(child, *crossSects);
+        alignment.crossSects = crossSects;
+    }
+    if (XmlNode child = node.FirstChild("LongSects")) {
+        std::vector<CZelPtr<CZelLongSect>> longSects;
+        ReadLongSects(child, longSects);
+        alignment.longSects = std::move(longSects);
+    }
+    if (XmlNode child = node.FirstChild("Gradients")) {
+        std::vector<CZelPtr<CZelGradient>> gradients;
+        ReadGradients(child, gradients);
+        alignment.gradients = std::move(gradients);
+    }
+}
+
+void WriteAlignment(const CZelAlignment& alignment, XmlWriter& out)
+{
+    WriteTextAttribute(out, "fullname", alignment.fullName);
+    WriteUidAttribute(out, "UID", alignment.uid);
+    WriteNameAttribute(out, "name", alignment.name);
+    WriteIntAttribute(out, "RevNo", alignment.revNo);
+    if (alignment.alignmentPoly)
+        out.Element("AlignmentPoly", [&] { WriteAlignmentPoly(*alignment.alignmentPoly, out); });
+    if (alignment.crossSects)
+        out.Element("CrossSects", [&] { WriteCrossSects(*alignment.crossSects, out); });
+    if (!alignment.longSects.empty())
+        out.Element("LongSects", [&] { WriteLongSects(alignment.longSects, out); });
+    if (!alignment.gradients.empty())
+        out.Element("Gradients", [&] { WriteGradients(alignment.gradients, out); });
+}
+
+} // namespace QorZel
