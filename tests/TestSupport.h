@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/ZelDocument.h"
+
+#include <string>
+#include <vector>
+
+// Shared fixtures: temporary folders, files, running the built program, and a load or save
+// of a document held in a string.
+namespace QorZel::Test {
+
+// A fresh folder that is removed with everything in it when the object goes.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Writes a file below the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    // The names in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Runs build/ZelCli with the arguments; stdout and the exit code come back. The messages are
+// English unless a language is given ("" for no setting at all).
+struct SRunResult
+{
+    std::string out;
+    int exitCode = -1;
+};
+SRunResult RunZelCli(const std::vector<std::string>& arguments,
+                     const std::string& language = "English", const std::string& workDir = "");
+
+// Loads a document from XML text; the error message when the load failed, else empty.
+std::string LoadText(CZelDocument& document, const std::string& xml);
+
+// Saves the document and returns the file's bytes; throws what Save throws.
+std::string SaveText(const CZelDocument& document);
+
+// A load followed by a save: the saved text, or the load's or save's error message.
+std::string RoundTrip(const std::string& xml);
+
+// Wraps the content of one "Alignment" element into a whole document.
+std::string InAlignment(const std::string& alignmentContent,
+                        const std::string& alignmentAttributes = "");
+
+// The declaration and "objects" start written by every save.
+extern const char* const kSavedHead;
+
+// Where the source tree lives, for fixtures and examples.
+std::string SourcePath(const std::string& relative);
+
+} // namespace QorZel::Test
