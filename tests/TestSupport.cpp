@@ -132,8 +132,10 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const std::strin
     command += ShellQuote(config.Path());
     command += " ";
     command += ShellQuote(ZELCLI_BINARY);
-    for (const std::string& argument : arguments)
-        command += " " + ShellQuote(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += ShellQuote(argument);
+    }
     command += " </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
