@@ -32,7 +32,8 @@ namespace {
 bool Is(const char* argument, const char* slashForm)
 {
     // Every option may start with '/' or '-'.
-    return (argument[0] == '/' || argument[0] == '-') && std::strcmp(argument + 1, slashForm + 1) == 0;
+    return (argument[0] == '/' || argument[0] == '-') &&
+           std::strcmp(argument + 1, slashForm + 1) == 0;
 }
 
 bool IsHelp(const char* argument)

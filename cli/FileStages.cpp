@@ -30,8 +30,7 @@ bool RunFileStage(const char* action, const std::string& path, const std::functi
 
 bool LoadFromFile(CZelDocument& document, const std::string& path)
 {
-    return RunFileStage("Loading ZEL document from file path ", path,
-                        [&] { document.Load(path); });
+    return RunFileStage("Loading ZEL document from file path ", path, [&] { document.Load(path); });
 }
 
 bool SaveToFile(const CZelDocument& document, const std::string& path)

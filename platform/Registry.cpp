@@ -29,7 +29,8 @@ std::string SoftwareFolder(RegistryHive hive)
     if (hive == RegistryHive::CurrentUser)
         return g_roots.currentUserSoftware.empty() ? DefaultCurrentUserSoftware()
                                                    : g_roots.currentUserSoftware;
-    return g_roots.localMachineSoftware.empty() ? std::string("/etc") : g_roots.localMachineSoftware;
+    return g_roots.localMachineSoftware.empty() ? std::string("/etc")
+                                                : g_roots.localMachineSoftware;
 }
 
 bool IsReadableFolder(const std::string& folder)

@@ -32,7 +32,9 @@ public:
     std::optional<std::string> ReadValue(std::string_view name) const;
 
 private:
-    RegistryKey(RegistryHive hive, std::string folder) : m_hive(hive), m_folder(std::move(folder)) {}
+    RegistryKey(RegistryHive hive, std::string folder) : m_hive(hive), m_folder(std::move(folder))
+    {
+    }
 
     RegistryHive m_hive;
     std::string m_folder; // empty for the hive itself

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -13,7 +14,6 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 
 namespace QorZel::Test {
 namespace {
@@ -183,8 +183,7 @@ std::string RoundTrip(const std::string& xml)
     }
 }
 
-std::string InAlignment(const std::string& alignmentContent,
-                        const std::string& alignmentAttributes)
+std::string InAlignment(const std::string& alignmentContent, const std::string& alignmentAttributes)
 {
     return "<objects><RoadConstruction><Alignments><Alignment" +
            (alignmentAttributes.empty() ? std::string() : " " + alignmentAttributes) + ">" +

@@ -37,8 +37,7 @@ void ReadUidAttribute(const XmlNode& node, std::string_view name, ZelUid& field)
         field = ParseUid(text);
 }
 
-void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field,
-                         Message format)
+void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field, Message format)
 {
     if (const char* text = node.Attribute(name))
         field = ParseDoubleOrRaise(text, format);

@@ -18,8 +18,7 @@ namespace QorZel {
 void ReadTextAttribute(const XmlNode& node, std::string_view name, std::string& field);
 void ReadIntAttribute(const XmlNode& node, std::string_view name, int32_t& field, Message format);
 void ReadUidAttribute(const XmlNode& node, std::string_view name, ZelUid& field);
-void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field,
-                         Message format);
+void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field, Message format);
 double ReadRequiredDoubleAttribute(const XmlNode& node, std::string_view name, Message missing,
                                    Message format);
 double ReadRequiredDoubleChild(const XmlNode& node, std::string_view name, Message missing,

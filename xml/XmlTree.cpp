@@ -262,8 +262,8 @@ bool XmlTreeBuilder::Parse(std::string_view bytes)
         ok = XML_Parse(parser, bytes.data(), kReadChunk, XML_FALSE) == XML_STATUS_OK;
         bytes.remove_prefix(kReadChunk);
     }
-    ok = ok && XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) ==
-                   XML_STATUS_OK;
+    ok = ok &&
+         XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
     return Finish(parser, ok);
 }
 
