@@ -16,4 +16,13 @@ void PrintLine(const std::string& line)
     std::cout << line << std::endl;
 }
 
+void PrintLines(const std::string& text)
+{
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        PrintLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 } // namespace QorZel

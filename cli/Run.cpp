@@ -6,7 +6,6 @@
 #include "host/HostStages.h"
 #include "model/ZelDocument.h"
 
-#include <iostream>
 
 namespace QorZel {
 
@@ -18,7 +17,7 @@ int RunZelCli(int argc, const char* const* argv)
         return ExitInvalidCommandLine;
     }
     if (options.help) {
-        std::cout << kHelpText << std::flush;
+        PrintLines(kHelpText);
         return ExitSuccess;
     }
     CZelDocument document;
