@@ -1,0 +1,346 @@
+#include "xml/XmlTree.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QorZel::Test {
+namespace {
+
+std::optional<std::string> Value(const char* text)
+{
+    if (!text)
+        return std::nullopt;
+    return std::string(text);
+}
+
+// The "n" attributes of the children of a name, in the order the range hands them out.
+std::vector<std::string> ChildNumbers(XmlNode parent, std::string_view name)
+{
+    std::vector<std::string> numbers;
+    for (const XmlNode& child : parent.Children(name))
+        numbers.push_back(child.Attribute("n") ? child.Attribute("n") : "(none)");
+    return numbers;
+}
+
+TEST(XmlTree, AttributeMatchesOnlyTheExactNameInNoNamespace)
+{
+    XmlTree tree;
+    ASSERT_TRUE(tree.LoadBytes("<r xmlns:p='urn:p' xmlns:q='urn:q' p:a='prefixed' a='plain' "
+                               "q:b='only prefixed' Name='upper'/>"));
+    XmlNode root = tree.Root("r");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Value(root.Attribute("a")), "plain");
+    EXPECT_EQ(Value(root.Attribute("b")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("p:a")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("q:b")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("name")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("Name")), "upper");
+    // Namespace declarations are not attributes.
+    EXPECT_EQ(Value(root.Attribute("xmlns:p")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("p")), std::nullopt);
+    EXPECT_EQ(Value(root.Attribute("")), std::nullopt);
+}
+
+TEST(XmlTree, ChildrenOfANameInDocumentOrder)
+{
+    XmlTree tree;
+    ASSERT_TRUE(tree.LoadBytes("<r xmlns:p='urn:p'>"
+                               "<b n='x'/><a n='1'/>text<a n='2'><a n='nested'/></a>"
+                               "<p:a n='prefixed'/><a xmlns='urn:d' n='namespaced'/>"
+                               "<A n='upper'/><a n='3'/></r>"));
+    XmlNode root = tree.Root("r");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(ChildNumbers(root, "a"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Value(root.FirstChild("a").Attribute("n")), "1");
+    EXPECT_EQ(ChildNumbers(root, "b"), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(ChildNumbers(root, "c"), std::vector<std::string>{});
+    EXPECT_FALSE(root.FirstChild("c"));
+    EXPECT_FALSE(root.FirstChild("p:a"));
+    EXPECT_EQ(ChildNumbers(root.FirstChild("b"), "a"), std::vector<std::string>{});
+}
+
+struct STextCase
+{
+    const char* name;
+    const char* document;
+    const char* text;
+};
+
+const STextCase kElementTexts[] = {
+    {"trimmed of XML white space", "<r> \t\r\n 12.5 \t\r\n</r>", "12.5"},
+    {"inner white space kept", "<r> a \t b </r>", "a \t b"},
+    {"other space not trimmed", "<r>\xC2\xA0x\xC2\xA0</r>", "\xA0x\xA0"},
+    {"empty element", "<r/>", ""},
+    {"white space only", "<r>  \n\t </r>", ""},
+    {"mixed content in document order", "<r> a<b>b<c>c</c></b>d <e/>e</r>", "abcd e"},
+    {"blanks inside mixed content kept", "<r> x <b> y </b> z </r>", "x  y  z"},
+    {"white space between elements dropped", "<r>a<b/> \n <c/>b</r>", "ab"},
+    {"only child elements", "<r><b><c>deep</c></b></r>", "deep"},
+    {"CDATA", "<r><![CDATA[ <x> & ]] ]]></r>", "<x> & ]]"},
+    {"CDATA between text", "<r>a<![CDATA[b]]>c</r>", "abc"},
+    {"predefined entities", "<r>&amp;&lt;&gt;&quot;&apos;</r>", "&<>\"'"},
+    {"character references", "<r>&#65;&#x42;&#xFC;&#x20AC;&#x3042;</r>", "AB\xFC\x80?"},
+    {"CR LF read as LF", "<r>a\r\nb\rc</r>", "a\nb\nc"},
+    {"referenced CR kept", "<r>a&#13;b</r>", "a\rb"},
+    {"comment and processing instruction skipped", "<r>a<!-- c --><?pi x?>b</r>", "ab"},
+    {"four-byte character is one '?'", "<r>a\xF0\x9F\x98\x80z</r>", "a?z"},
+};
+
+TEST(XmlTree, ElementText)
+{
+    for (const STextCase& c : kElementTexts) {
+        SCOPED_TRACE(c.name);
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(c.document));
+        XmlNode root = tree.Root("r");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root.Text(), c.text);
+    }
+}
+
+const STextCase kAttributeValues[] = {
+    {"no trimming", "<r a='  x  '/>", "  x  "},
+    {"empty", "<r a=''/>", ""},
+    {"literal tab and line breaks normalised to blanks", "<r a='x\ty\nz\r\nw'/>", "x y z w"},
+    {"referenced tab and line breaks kept", "<r a='x&#9;y&#10;z&#13;w'/>", "x\ty\nz\rw"},
+    {"entities", "<r a='&amp;&lt;&gt;&quot;&apos;'/>", "&<>\"'"},
+    {"character outside Windows-1252", "<r a='&#x0159;'/>", "?"},
+    {"undefined Windows-1252 bytes survive", "<r a='&#x81;&#x8D;&#x8F;&#x90;&#x9D;'/>",
+     "\x81\x8D\x8F\x90\x9D"},
+};
+
+TEST(XmlTree, AttributeValueIsExactlyAsParsed)
+{
+    for (const STextCase& c : kAttributeValues) {
+        SCOPED_TRACE(c.name);
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(c.document));
+        XmlNode root = tree.Root("r");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(Value(root.Attribute("a")), c.text);
+    }
+}
+
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string Declared(const std::string& encoding, const std::string& value)
+{
+    return "<?xml version='1.0' encoding='" + encoding + "'?><r a='" + value + "'>" + value +
+           "</r>";
+}
+
+struct SEncodingCase
+{
+    const char* name;
+    std::string document;
+    std::string narrow; // the attribute value and the text, as the program holds them
+};
+
+const SEncodingCase kEncodings[] = {
+    {"UTF-8 without declaration", "<r a='\xC3\xBC\xE2\x82\xAC'>\xC3\xBC\xE2\x82\xAC</r>",
+     "\xFC\x80"},
+    {"UTF-8 with byte order mark", "\xEF\xBB\xBF<r a='\xC3\xBC'>\xC3\xBC</r>", "\xFC"},
+    {"UTF-8 declared", Declared("UTF-8", "\xC3\xBC"), "\xFC"},
+    {"UTF-16LE with byte order mark",
+     Utf16(u"<?xml version='1.0' encoding='UTF-16'?><r a='\u00FC\u20AC\u3042'>\u00FC</r>", false),
+     ""},
+    {"UTF-16BE with byte order mark", Utf16(u"<r a='\u00FC\u20AC\u3042'>\u00FC</r>", true), ""},
+    {"ISO-8859-1", Declared("ISO-8859-1", "x\xFC\xA4"), "x\xFC\xA4"},
+    {"US-ASCII", Declared("US-ASCII", "plain"), "plain"},
+    {"windows-1252", Declared("windows-1252", "\x80\x8A\x9F\xFC"), "\x80\x8A\x9F\xFC"},
+    // 0xF8 is r with caron, which Windows-1252 lacks; 0x8A is S with caron, which it has.
+    {"windows-1250", Declared("windows-1250", "\xF8\x8A\xE4"), "?\x8A\xE4"},
+    {"ISO-8859-2", Declared("ISO-8859-2", "\xF8\xA9\xE4"), "?\x8A\xE4"},
+    // 0xA4 is the euro sign in ISO-8859-15.
+    {"ISO-8859-15", Declared("ISO-8859-15", "\xA4\xFC"), "\x80\xFC"},
+    {"Shift_JIS", Declared("Shift_JIS", "1.5\x82\xA0x\xB1y"), "1.5?x?y"},
+    {"EUC-JP", Declared("EUC-JP", "a\xA4\xA2z"), "a?z"},
+    {"Big5", Declared("Big5", "a\xA4\x40z"), "a?z"},
+};
+
+TEST(XmlTree, Encodings)
+{
+    for (const SEncodingCase& c : kEncodings) {
+        SCOPED_TRACE(c.name);
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(c.document));
+        XmlNode root = tree.Root("r");
+        ASSERT_TRUE(root);
+        if (c.narrow.empty()) {
+            // The UTF-16 rows: the value holds ü, € and a character Windows-1252 lacks.
+            EXPECT_EQ(Value(root.Attribute("a")), "\xFC\x80?");
+            EXPECT_EQ(root.Text(), "\xFC");
+            continue;
+        }
+        EXPECT_EQ(Value(root.Attribute("a")), c.narrow);
+        EXPECT_EQ(root.Text(), c.narrow);
+    }
+}
+
+struct SRefusedCase
+{
+    const char* name;
+    std::string document;
+};
+
+const SRefusedCase kRefused[] = {
+    {"empty", ""},
+    {"white space only", " \n"},
+    {"declaration only", "<?xml version='1.0'?>"},
+    {"truncated", "<objects><LastModified time='1"},
+    {"unclosed element", "<objects><a></objects>"},
+    {"two roots", "<objects/><objects/>"},
+    {"text after the root", "<objects/>x"},
+    {"invalid UTF-8", "<objects a='\xFF'/>"},
+    {"truncated UTF-8", "<objects a='\xC3'/>"},
+    {"Latin-1 bytes declared as UTF-8", Declared("UTF-8", "\xFC")},
+    {"unknown encoding", Declared("x-no-such-encoding", "a")},
+    {"byte undefined in its encoding", Declared("windows-1252", "\x81")},
+    {"invalid Shift_JIS pair", Declared("Shift_JIS", "\x82\x20")},
+    {"undeclared element prefix", "<p:objects/>"},
+    {"undeclared attribute prefix", "<objects p:a='1'/>"},
+    {"undeclared prefix deeper down", "<objects><a><p:b/></a></objects>"},
+    {"prefix undeclared", "<objects xmlns:p=''/>"},
+    {"two names for one attribute", "<objects xmlns:a='urn:u' xmlns:b='urn:u' a:x='1' b:x='2'/>"},
+    {"malformed qualified name", "<objects a:b:c='1' xmlns:a='urn:a'/>"},
+    {"undeclared entity", "<objects a='&e;'/>"},
+    {"control character reference", "<objects a='&#1;'/>"},
+    {"document type", "<!DOCTYPE objects><objects/>"},
+    {"internal subset", "<!DOCTYPE objects [<!ENTITY e 'x'>]><objects a='&e;'/>"},
+    {"billion laughs", "<?xml version='1.0'?><!DOCTYPE objects ["
+                       "<!ENTITY a 'aaaaaaaaaa'>"
+                       "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                       "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>"
+                       "<!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>"
+                       "<!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>"
+                       "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'>"
+                       "<!ENTITY g '&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;'>"
+                       "<!ENTITY h '&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;'>"
+                       "<!ENTITY i '&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;'>"
+                       "]><objects a='&i;'>&i;</objects>"},
+    {"external entity",
+     "<!DOCTYPE objects [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><objects>&x;</objects>"},
+    {"external document type", "<!DOCTYPE objects SYSTEM 'file:///etc/passwd'><objects/>"},
+    {"public document type",
+     "<!DOCTYPE objects PUBLIC '-//X//Y//EN' 'http://example.invalid/x.dtd'><objects/>"},
+};
+
+TEST(XmlTree, RefusedDocuments)
+{
+    for (const SRefusedCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes("<objects/>"));
+        EXPECT_FALSE(tree.LoadBytes(c.document));
+        // Nothing of the earlier document or of the refused one is left to query.
+        EXPECT_FALSE(tree.Root("objects"));
+    }
+}
+
+struct SRootCase
+{
+    const char* document;
+    bool isObjects;
+};
+
+const SRootCase kRoots[] = {
+    {"<objects/>", true},
+    {"<objects xmlns=''/>", true},
+    {"<objects xmlns:p='urn:p' p:a='1'/>", true},
+    {"<Objects/>", false},
+    {"<OBJECTS/>", false},
+    {"<objects xmlns='urn:zel'/>", false},
+    {"<p:objects xmlns:p='urn:p'/>", false},
+    {"<object/>", false},
+    {"<wrapper><objects/></wrapper>", false},
+};
+
+TEST(XmlTree, RootIsObjectsOnlyByExactNameInNoNamespace)
+{
+    for (const SRootCase& c : kRoots) {
+        SCOPED_TRACE(c.document);
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(c.document));
+        EXPECT_EQ(bool(tree.Root("objects")), c.isObjects);
+    }
+}
+
+TEST(XmlTree, DeepNestingLoadsAndFrees)
+{
+    constexpr int kDepth = 200000;
+    std::string document = "<r>";
+    for (int i = 0; i < kDepth; ++i)
+        document += "<a>";
+    document += "x";
+    for (int i = 0; i < kDepth; ++i)
+        document += "</a>";
+    document += "</r>";
+    {
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(document));
+        XmlNode root = tree.Root("r");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root.Text(), "x");
+        EXPECT_TRUE(root.FirstChild("a").FirstChild("a"));
+    }
+    // Left open at full depth: refused, and nothing on the way blows the stack.
+    XmlTree tree;
+    EXPECT_FALSE(tree.LoadBytes(document.substr(0, document.size() / 2)));
+}
+
+// Values and texts longer than the parser's read chunk, with multi-byte characters cut at the
+// chunk borders, come through whole both from memory and from a file.
+TEST(XmlTree, TextAcrossReadChunks)
+{
+    std::string utf8Value;
+    std::string narrowValue;
+    for (int i = 0; i < 700000; ++i) {
+        utf8Value += i % 3 ? "\xC3\xBC" : "a";
+        narrowValue += i % 3 ? '\xFC' : 'a';
+    }
+    std::string document = "<r a='" + utf8Value + "'>" + utf8Value + "</r>";
+    TempDir dir;
+    std::string path = dir.Write("big.xml", document);
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        XmlTree tree;
+        ASSERT_TRUE(fromFile ? tree.LoadFile(path) : tree.LoadBytes(document));
+        XmlNode root = tree.Root("r");
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(Value(root.Attribute("a")) == narrowValue);
+        EXPECT_TRUE(root.Text() == narrowValue);
+    }
+}
+
+TEST(XmlTree, FileThatCannotBeReadIsRefused)
+{
+    TempDir dir;
+    std::string file = dir.Write("file.xml", "<objects/>");
+    const std::string paths[] = {dir.File("missing.xml"), dir.Path(), file + "/below", ""};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        XmlTree tree;
+        EXPECT_FALSE(tree.LoadFile(path));
+    }
+    XmlTree tree;
+    EXPECT_TRUE(tree.LoadFile(file));
+    EXPECT_TRUE(tree.Root("objects"));
+}
+
+} // namespace
+} // namespace QorZel::Test
