@@ -1,0 +1,147 @@
+#include "xml/XmlWriter.h"
+
+#include "xml/XmlTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace QorZel {
+namespace {
+
+TEST(XmlWriter, LayoutOfADocument)
+{
+    StringSink sink;
+    XmlWriter out(sink);
+    out.Declaration();
+    out.Element("objects", [&] {
+        out.Attribute("Version", "1.0");
+        out.Element("A", [] {});
+        out.Element("B", [&] {
+            out.Attribute("x", "1");
+            out.Attribute("y", "2");
+            out.TextElement("C", "12.500000");
+            out.TextElement("D", "");
+            out.Element("E", [&] { out.Element("F", [] {}); });
+        });
+    });
+    out.Finish();
+    EXPECT_EQ(sink.text, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                         "<objects Version=\"1.0\">\n"
+                         "  <A/>\n"
+                         "  <B x=\"1\" y=\"2\">\n"
+                         "    <C>12.500000</C>\n"
+                         "    <D/>\n"
+                         "    <E>\n"
+                         "      <F/>\n"
+                         "    </E>\n"
+                         "  </B>\n"
+                         "</objects>\n");
+}
+
+std::string Written(bool attribute, const std::string& narrow)
+{
+    StringSink sink;
+    XmlWriter out(sink);
+    out.Element("r", [&] {
+        if (attribute)
+            out.Attribute("a", narrow);
+        else
+            out.TextElement("t", narrow);
+    });
+    out.Finish();
+    return sink.text;
+}
+
+struct SEscapeCase
+{
+    const char* name;
+    std::string narrow;
+    std::string written;
+};
+
+const SEscapeCase kAttributeEscapes[] = {
+    {"markup", "a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e'f"},
+    {"tab and line breaks", "1\t2\n3\r4", "1&#9;2&#10;3&#13;4"},
+    {"narrow non-ASCII as UTF-8", "\xFC\x80\x81\xA0\xFF",
+     "\xC3\xBC\xE2\x82\xAC\xC2\x81\xC2\xA0\xC3\xBF"},
+    {"blanks kept", "  x  ", "  x  "},
+};
+
+TEST(XmlWriter, AttributeEscaping)
+{
+    for (const SEscapeCase& c : kAttributeEscapes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Written(true, c.narrow), "<r a=\"" + c.written + "\"/>\n");
+    }
+}
+
+const SEscapeCase kTextEscapes[] = {
+    {"markup", "a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d\"e'f"},
+    {"tab and LF as they are, CR as a reference", "1\t2\n3\r4", "1\t2\n3&#13;4"},
+    {"narrow non-ASCII as UTF-8", "\xFC\x80", "\xC3\xBC\xE2\x82\xAC"},
+};
+
+TEST(XmlWriter, TextEscaping)
+{
+    for (const SEscapeCase& c : kTextEscapes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Written(false, c.narrow), "<r>\n  <t>" + c.written + "</t>\n</r>\n");
+    }
+}
+
+// Every character a loaded file can carry comes back unchanged after a write and a reload.
+TEST(XmlWriter, WrittenTextSurvivesAReload)
+{
+    std::string narrow = "x\t\n\r";
+    for (int byte = 0x20; byte <= 0xFF; ++byte)
+        narrow += static_cast<char>(byte);
+    narrow += "\r\n\t\r\r\n\nx";
+    StringSink sink;
+    XmlWriter out(sink);
+    out.Declaration();
+    out.Element("r", [&] {
+        out.Attribute("a", narrow);
+        out.TextElement("t", narrow);
+    });
+    out.Finish();
+
+    XmlTree tree;
+    ASSERT_TRUE(tree.LoadBytes(sink.text)) << sink.text;
+    XmlNode root = tree.Root("r");
+    ASSERT_TRUE(root);
+    ASSERT_NE(root.Attribute("a"), nullptr);
+    EXPECT_EQ(std::string(root.Attribute("a")), narrow);
+    EXPECT_EQ(root.FirstChild("t").Text(), narrow);
+}
+
+// Output larger than the writer's buffer reaches the sink complete and in order.
+TEST(XmlWriter, LargeOutputArrivesWhole)
+{
+    struct SCountingSink : ByteSink
+    {
+        void Write(std::string_view bytes) override
+        {
+            text.append(bytes);
+            ++writes;
+        }
+        std::string text;
+        int writes = 0;
+    } sink;
+    std::string expected = "<r>\n";
+    XmlWriter out(sink);
+    out.Element("r", [&] {
+        for (int i = 0; i < 50000; ++i) {
+            std::string value = std::to_string(i);
+            out.Element("e", [&] { out.Attribute("n", value); });
+            expected += "  <e n=\"" + value + "\"/>\n";
+        }
+    });
+    out.Finish();
+    expected += "</r>\n";
+    EXPECT_GT(sink.writes, 1);
+    EXPECT_TRUE(sink.text == expected);
+}
+
+} // namespace
+} // namespace QorZel
