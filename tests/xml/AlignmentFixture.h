@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -52,5 +54,23 @@ struct SFailureCase
     const char* input;
     const char* message;
 };
+
+// Runs each case inside one alignment; the trace names the failing row.
+template <size_t N> void ExpectRoundTrips(const SRoundTripCase (&cases)[N])
+{
+    for (const SRoundTripCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoundTrip(InAlignment(c.input)), SavedAlignment(c.saved));
+    }
+}
+
+template <size_t N> void ExpectFailures(const SFailureCase (&cases)[N])
+{
+    for (const SFailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZelDocument document;
+        EXPECT_EQ(LoadText(document, InAlignment(c.input)), c.message);
+    }
+}
 
 } // namespace QorZel::Test

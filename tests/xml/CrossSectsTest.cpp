@@ -5,23 +5,6 @@
 namespace QorZel::Test {
 namespace {
 
-void ExpectRoundTrips(const SRoundTripCase* begin, const SRoundTripCase* end)
-{
-    for (const SRoundTripCase* c = begin; c != end; ++c) {
-        SCOPED_TRACE(c->what);
-        EXPECT_EQ(RoundTrip(InAlignment(c->input)), SavedAlignment(c->saved));
-    }
-}
-
-void ExpectFailures(const SFailureCase* begin, const SFailureCase* end)
-{
-    for (const SFailureCase* c = begin; c != end; ++c) {
-        SCOPED_TRACE(c->what);
-        CZelDocument document;
-        EXPECT_EQ(LoadText(document, InAlignment(c->input)), c->message);
-    }
-}
-
 const SRoundTripCase kContainerCases[] = {
     {"an empty set is kept", "<CrossSects/>", "<CrossSects/>"},
     {"an empty comment list writes no CSComments", "<CrossSects><CSComments/></CrossSects>",
@@ -63,7 +46,7 @@ const SRoundTripCase kContainerCases[] = {
 
 TEST(CrossSects, ContainerRoundTrips)
 {
-    ExpectRoundTrips(std::begin(kContainerCases), std::end(kContainerCases));
+    ExpectRoundTrips(kContainerCases);
 }
 
 const SRoundTripCase kCrossSectCases[] = {
@@ -93,7 +76,7 @@ const SRoundTripCase kCrossSectCases[] = {
 
 TEST(CrossSects, CrossSectRoundTrips)
 {
-    ExpectRoundTrips(std::begin(kCrossSectCases), std::end(kCrossSectCases));
+    ExpectRoundTrips(kCrossSectCases);
 }
 
 // A station's name is a number: six decimals, never shortened.
@@ -148,7 +131,7 @@ const SRoundTripCase kStationCases[] = {
 
 TEST(CrossSects, StationRoundTrips)
 {
-    ExpectRoundTrips(std::begin(kStationCases), std::end(kStationCases));
+    ExpectRoundTrips(kStationCases);
 }
 
 const SRoundTripCase kHorizonCases[] = {
@@ -218,7 +201,7 @@ const SRoundTripCase kHorizonCases[] = {
 
 TEST(CrossSects, HorizonRoundTrips)
 {
-    ExpectRoundTrips(std::begin(kHorizonCases), std::end(kHorizonCases));
+    ExpectRoundTrips(kHorizonCases);
 }
 
 const SRoundTripCase kCommentCases[] = {
@@ -248,7 +231,7 @@ const SRoundTripCase kCommentCases[] = {
 
 TEST(CrossSects, CommentRoundTrips)
 {
-    ExpectRoundTrips(std::begin(kCommentCases), std::end(kCommentCases));
+    ExpectRoundTrips(kCommentCases);
 }
 
 const char* const kNameMissing = "The \"name\" attribut could not be found.";
@@ -287,6 +270,12 @@ const SFailureCase kMessageCases[] = {
     {"point without OffSet",
      R"(<CrossSects><CrossSect><CSStation name="0"><CSHorizon><CSPoint Height="1"/></CSHorizon></CSStation></CrossSect></CrossSects>)",
      kOffSetMissing},
+    {"OffSet in another letter case",
+     R"(<CrossSects><CrossSect><CSStation name="0"><CSHorizon><CSPoint offset="1" Height="1"/></CSHorizon></CSStation></CrossSect></CrossSects>)",
+     kOffSetMissing},
+    {"OffSet in a namespace is another attribute",
+     R"(<CrossSects><CrossSect><CSStation name="0"><CSHorizon><CSPoint xmlns:a="urn:a" a:OffSet="1" Height="1"/></CSHorizon></CSStation></CrossSect></CrossSects>)",
+     kOffSetMissing},
     {"point OffSet not a number",
      R"(<CrossSects><CrossSect><CSStation name="0"><CSHorizon><CSPoint OffSet="3m" Height="1"/></CSHorizon></CSStation></CrossSect></CrossSects>)",
      kOffSetFormat},
@@ -303,7 +292,7 @@ const SFailureCase kMessageCases[] = {
 
 TEST(CrossSects, Messages)
 {
-    ExpectFailures(std::begin(kMessageCases), std::end(kMessageCases));
+    ExpectFailures(kMessageCases);
 }
 
 // Two faults in one file: the one met first in the reading order is reported.
@@ -353,7 +342,7 @@ const SFailureCase kOrderCases[] = {
 
 TEST(CrossSects, FirstFaultInReadingOrderIsReported)
 {
-    ExpectFailures(std::begin(kOrderCases), std::end(kOrderCases));
+    ExpectFailures(kOrderCases);
 }
 
 TEST(CrossSects, SavingTwiceWritesTheSameShortNames)
