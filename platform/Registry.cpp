@@ -100,4 +100,10 @@ void SetRegistryRoots(const SRegistryRoots& roots)
     g_roots = roots;
 }
 
+SRegistryRoots GetRegistryRoots()
+{
+    std::lock_guard lock(g_rootsMutex);
+    return g_roots;
+}
+
 } // namespace QorZel

@@ -48,5 +48,6 @@ struct SRegistryRoots
     std::string localMachineSoftware;
 };
 void SetRegistryRoots(const SRegistryRoots& roots);
+SRegistryRoots GetRegistryRoots();
 
 } // namespace QorZel
