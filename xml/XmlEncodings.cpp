@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <strings.h>
 
 namespace QorZel {
 namespace {
@@ -77,11 +78,24 @@ void XMLCALL Release(void* data)
     delete converter;
 }
 
+// Windows reads every Shift_JIS name as code page 932, where 0x5C and 0x7E are the ASCII
+// backslash and tilde; the converter's own Shift_JIS makes them yen and overline.
+const char* ConverterName(const char* name)
+{
+    static const char* const kShiftJisNames[] = {"Shift_JIS", "SJIS", "MS_Kanji", "csShiftJIS",
+                                                 "x-sjis"};
+    for (const char* shiftJis : kShiftJisNames) {
+        if (strcasecmp(name, shiftJis) == 0)
+            return "CP932";
+    }
+    return name;
+}
+
 } // namespace
 
 int XMLCALL HandleUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 {
-    iconv_t cd = iconv_open("UTF-32LE", name);
+    iconv_t cd = iconv_open("UTF-32LE", ConverterName(name));
     if (cd == kNoConverter)
         return XML_STATUS_ERROR;
     auto* converter = new SConverter{cd, {}};
