@@ -78,8 +78,9 @@ void XMLCALL Release(void* data)
     delete converter;
 }
 
-// Windows reads every Shift_JIS name as code page 932, where 0x5C and 0x7E are the ASCII
-// backslash and tilde; the converter's own Shift_JIS makes them yen and overline.
+// Shift_JIS files are read as code page 932, as the programs that write them mean it: 0x5C and
+// 0x7E are the ASCII backslash and tilde, which the converter's strict Shift_JIS makes yen and
+// overline.
 const char* ConverterName(const char* name)
 {
     static const char* const kShiftJisNames[] = {"Shift_JIS", "SJIS", "MS_Kanji", "csShiftJIS",

@@ -169,7 +169,7 @@ const SEncodingCase kEncodings[] = {
     // 0xA4 is the euro sign in ISO-8859-15.
     {"ISO-8859-15", Declared("ISO-8859-15", "\xA4\xFC"), "\x80\xFC"},
     {"Shift_JIS", Declared("Shift_JIS", "1.5\x82\xA0x\xB1y"), "1.5?x?y"},
-    // Read as Windows reads the name: code page 932, whose backslash and tilde are ASCII.
+    // Read as code page 932, whose backslash and tilde are ASCII.
     {"Shift_JIS ASCII", Declared("Shift_JIS", "a\\b~c"), "a\\b~c"},
     {"shift_jis", Declared("shift_jis", "\\~\x82\xA0"), "\\~?"},
     {"EUC-JP", Declared("EUC-JP", "a\xA4\xA2z"), "a?z"},
