@@ -48,7 +48,8 @@ bool IsAllXmlSpace(std::string_view text)
 class XmlTreeBuilder
 {
 public:
-    explicit XmlTreeBuilder(XmlTree& tree) : m_tree(tree) {}
+    // sizeHint: the document's size in bytes, when known, to reserve room for the tree.
+    XmlTreeBuilder(XmlTree& tree, uint64_t sizeHint) : m_tree(tree), m_sizeHint(sizeHint) {}
 
     bool Parse(int fd);
     bool Parse(std::string_view bytes);
@@ -61,6 +62,7 @@ private:
     };
 
     XML_Parser CreateParser();
+    void Reserve();
     bool Finish(XML_Parser parser, bool ok);
 
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes);
@@ -78,6 +80,7 @@ private:
     static uint32_t CheckedIndex(size_t size);
 
     XmlTree& m_tree;
+    uint64_t m_sizeHint;
     XML_Parser m_parser = nullptr;
     std::vector<Open> m_open;
     std::string m_pendingText;
@@ -204,9 +207,25 @@ void XMLCALL XmlTreeBuilder::OnDoctype(void* data, const XML_Char*, const XML_Ch
     XML_StopParser(self->m_parser, XML_FALSE);
 }
 
+// Room for the tree of a document of that size, judged from ZEL files as written (an element
+// per 40 bytes or more, two attributes per element, values under half the bytes). Letting the
+// vectors grow instead copies them and faults their pages in again at every step, which cost
+// more than the parse itself. Room never used is never touched, so it takes no memory.
+void XmlTreeBuilder::Reserve()
+{
+    try {
+        m_tree.m_nodes.reserve(m_sizeHint / 40);
+        m_tree.m_attributes.reserve(m_sizeHint / 20);
+        m_tree.m_arena.reserve(m_sizeHint / 2);
+    } catch (const std::exception&) {
+        // Only a hint: the vectors still grow as needed.
+    }
+}
+
 XML_Parser XmlTreeBuilder::CreateParser()
 {
     m_tree.Clear();
+    Reserve();
     XML_Parser parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
     if (!parser)
         return nullptr;
@@ -285,14 +304,14 @@ bool XmlTree::LoadFile(const std::string& path)
     struct stat info;
     bool ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     if (ok)
-        ok = XmlTreeBuilder(*this).Parse(fd);
+        ok = XmlTreeBuilder(*this, S_ISREG(info.st_mode) ? info.st_size : 0).Parse(fd);
     close(fd);
     return ok;
 }
 
 bool XmlTree::LoadBytes(std::string_view bytes)
 {
-    return XmlTreeBuilder(*this).Parse(bytes);
+    return XmlTreeBuilder(*this, bytes.size()).Parse(bytes);
 }
 
 XmlNode XmlTree::Root(std::string_view name) const
