@@ -55,6 +55,9 @@ FileOutput::FileOutput(const std::string& path)
     if (stat(m_target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
             return; // written in place on Commit
+        // A file the user may not write stays as it is, though its folder would allow a rename.
+        if (access(m_target.c_str(), W_OK) != 0)
+            throw FileWriteError{};
         m_mode = info.st_mode & 07777;
         m_keepOwner = true;
         m_owner = info.st_uid;

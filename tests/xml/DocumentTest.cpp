@@ -170,6 +170,18 @@ TEST_F(Document, SaveIntoAReadOnlyFolderFails)
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
+TEST_F(Document, WriteProtectedFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    LoadA();
+    std::string target = m_dir.Write("out.zel", "old");
+    chmod(target.c_str(), 0444);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveFailed);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "out.zel"}));
+}
+
 TEST_F(Document, RejectedDocumentLeavesTheTargetUntouched)
 {
     m_document.Load(m_dir.Write("bad.zel", kUnwritable));
