@@ -76,6 +76,7 @@ private:
     void FlushText();
     uint32_t Intern(const char* name);
     uint64_t Store(std::string_view narrow);
+    uint64_t StoreUtf8(std::string_view utf8);
     uint32_t AddNode(uint32_t name);
     static uint32_t CheckedIndex(size_t size);
 
@@ -111,6 +112,16 @@ uint64_t XmlTreeBuilder::Store(std::string_view narrow)
     m_tree.m_arena.insert(m_tree.m_arena.end(), narrow.begin(), narrow.end());
     m_tree.m_arena.push_back('\0');
     return offset;
+}
+
+// ASCII, nearly all of a ZEL file, is the same in UTF-8 and in narrow text.
+uint64_t XmlTreeBuilder::StoreUtf8(std::string_view utf8)
+{
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Store(NarrowFromUtf8(utf8));
+    }
+    return Store(utf8);
 }
 
 uint32_t XmlTreeBuilder::AddNode(uint32_t name)
@@ -151,7 +162,7 @@ void XmlTreeBuilder::Start(const char* name, const char** attributes)
     element.firstAttribute = CheckedIndex(m_tree.m_attributes.size());
     for (const char** a = attributes; *a; a += 2) {
         uint32_t attributeName = Intern(a[0]);
-        m_tree.m_attributes.push_back({attributeName, Store(NarrowFromUtf8(a[1]))});
+        m_tree.m_attributes.push_back({attributeName, StoreUtf8(a[1])});
     }
     m_tree.m_nodes[node].attributeCount =
         CheckedIndex(m_tree.m_attributes.size()) - m_tree.m_nodes[node].firstAttribute;

@@ -7,6 +7,23 @@ namespace {
 
 constexpr size_t kFlushSize = 1 << 18;
 
+// A byte that stands for itself in UTF-8 output, in attributes and text alike.
+bool IsPlain(char c)
+{
+    switch (c) {
+    case '&':
+    case '<':
+    case '>':
+    case '\r':
+    case '"':
+    case '\t':
+    case '\n':
+        return false;
+    default:
+        return static_cast<unsigned char>(c) < 0x80;
+    }
+}
+
 } // namespace
 
 void XmlWriter::Declaration()
@@ -81,7 +98,14 @@ void XmlWriter::TextElement(std::string_view name, std::string_view narrowText)
 // Tab, LF and CR in attributes become character references so that a reload keeps them.
 void XmlWriter::AppendEscaped(std::string_view narrow, bool attribute)
 {
-    for (char c : narrow) {
+    // Runs of plain ASCII, nearly all of a ZEL file, go into the buffer in one piece.
+    size_t plainFrom = 0;
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        char c = narrow[i];
+        if (IsPlain(c))
+            continue;
+        m_buffer.append(narrow.substr(plainFrom, i - plainFrom));
+        plainFrom = i + 1;
         switch (c) {
         case '&':
             m_buffer += "&amp;";
@@ -105,13 +129,10 @@ void XmlWriter::AppendEscaped(std::string_view narrow, bool attribute)
             m_buffer += attribute ? "&#10;" : "\n";
             continue;
         default:
-            break;
-        }
-        if (static_cast<unsigned char>(c) < 0x80)
-            m_buffer += c;
-        else
             AppendUtf8FromNarrow(m_buffer, std::string_view(&c, 1));
+        }
     }
+    m_buffer.append(narrow.substr(plainFrom));
 }
 
 void XmlWriter::FlushIfFull()
