@@ -130,6 +130,12 @@ void FileOutput::Commit()
     if (rename(m_temporary.c_str(), m_target.c_str()) != 0)
         throw FileWriteError{};
     m_committed = true;
+    // The new name reaches the disk with its folder; the content is already there.
+    int folder = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
 }
 
 } // namespace QorZel

@@ -295,11 +295,10 @@ TEST(FormatDouble, Table)
 
 std::string Printf(const char* format, int precision, double value)
 {
-    int length = std::snprintf(nullptr, 0, format, precision, value);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, precision, value);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    // The longest %f of a double has 309 integer digits.
+    char text[512];
+    int length = std::snprintf(text, sizeof text, format, precision, value);
+    return std::string(text, static_cast<size_t>(length));
 }
 
 // Random bit patterns reach every exponent, the huge and the subnormal ones included.
