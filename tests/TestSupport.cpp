@@ -176,10 +176,15 @@ std::string RoundTrip(const std::string& xml)
     std::string error = LoadText(document, xml);
     if (!error.empty())
         return error;
+    return SaveOrMessage(document);
+}
+
+std::string SaveOrMessage(const CZelDocument& document)
+{
     try {
         return SaveText(document);
-    } catch (const std::exception& saveError) {
-        return saveError.what();
+    } catch (const std::exception& error) {
+        return error.what();
     }
 }
 

@@ -48,6 +48,9 @@ std::string LoadText(CZelDocument& document, const std::string& xml);
 // Saves the document and returns the file's bytes; throws what Save throws.
 std::string SaveText(const CZelDocument& document);
 
+// Saves the document: the saved text, or the save's message.
+std::string SaveOrMessage(const CZelDocument& document);
+
 // A load followed by a save: the saved text, or the load's or save's error message.
 std::string RoundTrip(const std::string& xml);
 

@@ -9,11 +9,7 @@ namespace QorZel {
 void ReadCrossSects(const XmlNode& node, CZelCrossSects& crossSects)
 {
     ReadRecordList(node, "CrossSect", crossSects.crossSects, ReadCrossSect);
-    if (XmlNode child = node.FirstChild("CSComments")) {
-        std::vector<CZelPtr<CZelCSComment>> comments;
-        ReadCSComments(child, comments);
-        crossSects.comments = std::move(comments);
-    }
+    ReadWrappedList(node, "CSComments", crossSects.comments, ReadCSComments);
 }
 
 void WriteCrossSects(const CZelCrossSects& crossSects, XmlWriter& out)
@@ -42,11 +38,7 @@ void ReadCSStation(const XmlNode& node, CZelCSStation& station)
     // A station's name is its number; the short-name rule never touches it.
     station.name =
         ReadRequiredDoubleAttribute(node, "name", Message::NameNotFound, Message::NameFormat);
-    if (XmlNode child = node.FirstChild("CSHorizon")) {
-        CZelPtr<CZelCSHorizon> horizon = MakeZel<CZelCSHorizon>();
-        ReadCSHorizon(child, *horizon);
-        station.horizon = horizon;
-    }
+    ReadOptionalRecord(node, "CSHorizon", station.horizon, ReadCSHorizon);
 }
 
 void WriteCSStation(const CZelCSStation& station, XmlWriter& out)

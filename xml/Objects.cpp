@@ -2,6 +2,7 @@
 
 #include "messages/Messages.h"
 #include "xml/Fields.h"
+#include "xml/RecordList.h"
 #include "xml/RoadConstruction.h"
 #include "xml/Values.h"
 
@@ -53,21 +54,9 @@ void ReadObjects(const XmlNode& node, CZelObjects& objects)
         ReadVersion(text, *version);
         objects.version = version;
     }
-    if (XmlNode child = node.FirstChild("LastModified")) {
-        CZelPtr<CZelLastModified> lastModified = MakeZel<CZelLastModified>();
-        ReadLastModified(child, *lastModified);
-        objects.lastModified = lastModified;
-    }
-    if (XmlNode child = node.FirstChild("Source")) {
-        CZelPtr<CZelSource> source = MakeZel<CZelSource>();
-        ReadSource(child, *source);
-        objects.source = source;
-    }
-    if (XmlNode child = node.FirstChild("RoadConstruction")) {
-        CZelPtr<CZelRoadConstruction> roadConstruction = MakeZel<CZelRoadConstruction>();
-        ReadRoadConstruction(child, *roadConstruction);
-        objects.roadConstruction = roadConstruction;
-    }
+    ReadOptionalRecord(node, "LastModified", objects.lastModified, ReadLastModified);
+    ReadOptionalRecord(node, "Source", objects.source, ReadSource);
+    ReadOptionalRecord(node, "RoadConstruction", objects.roadConstruction, ReadRoadConstruction);
     if (node.FirstChild("Infrastructure"))
         objects.infrastructure = MakeZel<CZelInfrastructure>();
 }

@@ -22,6 +22,33 @@ void ReadRecordList(const XmlNode& node, std::string_view name, std::vector<CZel
     }
 }
 
+// Reads the first child element of that name, if any, into a new record that replaces the
+// handle's object only after its reader returned.
+template <class T, class Reader>
+void ReadOptionalRecord(const XmlNode& node, std::string_view name, CZelPtr<T>& handle, Reader read)
+{
+    XmlNode child = node.FirstChild(name);
+    if (!child)
+        return;
+    CZelPtr<T> record = MakeZel<T>();
+    read(child, *record);
+    handle = std::move(record);
+}
+
+// Reads the first wrapper element of that name, if any, into a fresh list that replaces the
+// given one only after the list's reader returned.
+template <class T, class Reader>
+void ReadWrappedList(const XmlNode& node, std::string_view wrapper, std::vector<CZelPtr<T>>& list,
+                     Reader read)
+{
+    XmlNode child = node.FirstChild(wrapper);
+    if (!child)
+        return;
+    std::vector<CZelPtr<T>> fresh;
+    read(child, fresh);
+    list = std::move(fresh);
+}
+
 // Writes one element of that name per record, in list order.
 template <class T, class Writer>
 void WriteRecordList(XmlWriter& out, std::string_view name, const std::vector<CZelPtr<T>>& list,

@@ -11,12 +11,7 @@ namespace QorZel {
 
 void ReadRoadConstruction(const XmlNode& node, CZelRoadConstruction& roadConstruction)
 {
-    XmlNode alignmentsNode = node.FirstChild("Alignments");
-    if (!alignmentsNode)
-        return;
-    std::vector<CZelPtr<CZelAlignment>> alignments;
-    ReadAlignments(alignmentsNode, alignments);
-    roadConstruction.alignments = std::move(alignments);
+    ReadWrappedList(node, "Alignments", roadConstruction.alignments, ReadAlignments);
 }
 
 void WriteRoadConstruction(const CZelRoadConstruction& roadConstruction, XmlWriter& out)
@@ -42,26 +37,10 @@ void ReadAlignment(const XmlNode& node, CZelAlignment& alignment)
     ReadUidAttribute(node, "UID", alignment.uid);
     ReadTextAttribute(node, "name", alignment.name);
     ReadIntAttribute(node, "RevNo", alignment.revNo, Message::RevNoFormat);
-    if (XmlNode child = node.FirstChild("AlignmentPoly")) {
-        CZelPtr<CZelAlignmentPoly> poly = MakeZel<CZelAlignmentPoly>();
-        ReadAlignmentPoly(child, *poly);
-        alignment.alignmentPoly = poly;
-    }
-    if (XmlNode child = node.FirstChild("CrossSects")) {
-        CZelPtr<CZelCrossSects> crossSects = MakeZel<CZelCrossSects>();
-        ReadCrossSects(child, *crossSects);
-        alignment.crossSects = crossSects;
-    }
-    if (XmlNode child = node.FirstChild("LongSects")) {
-        std::vector<CZelPtr<CZelLongSect>> longSects;
-        ReadLongSects(child, longSects);
-        alignment.longSects = std::move(longSects);
-    }
-    if (XmlNode child = node.FirstChild("Gradients")) {
-        std::vector<CZelPtr<CZelGradient>> gradients;
-        ReadGradients(child, gradients);
-        alignment.gradients = std::move(gradients);
-    }
+    ReadOptionalRecord(node, "AlignmentPoly", alignment.alignmentPoly, ReadAlignmentPoly);
+    ReadOptionalRecord(node, "CrossSects", alignment.crossSects, ReadCrossSects);
+    ReadWrappedList(node, "LongSects", alignment.longSects, ReadLongSects);
+    ReadWrappedList(node, "Gradients", alignment.gradients, ReadGradients);
 }
 
 void WriteAlignment(const CZelAlignment& alignment, XmlWriter& out)

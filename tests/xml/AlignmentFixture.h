@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SavedText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,36 +9,6 @@
 #include <string_view>
 
 namespace QorZel::Test {
-
-// The whole saved document for one alignment whose content is given as it would stand at the
-// left margin, two blanks per level; every line is moved under "Alignment".
-inline std::string SavedAlignment(std::string_view content, std::string_view attributes = "")
-{
-    std::string text = kSavedHead;
-    text += "<objects>\n  <RoadConstruction>\n    <Alignments>\n      <Alignment";
-    if (!attributes.empty()) {
-        text += ' ';
-        text += attributes;
-    }
-    if (content.empty()) {
-        text += "/>\n";
-    } else {
-        text += ">\n";
-        size_t start = 0;
-        while (start < content.size()) {
-            size_t end = content.find('\n', start);
-            if (end == std::string_view::npos)
-                end = content.size();
-            text += "        ";
-            text += content.substr(start, end - start);
-            text += '\n';
-            start = end + 1;
-        }
-        text += "      </Alignment>\n";
-    }
-    text += "    </Alignments>\n  </RoadConstruction>\n</objects>\n";
-    return text;
-}
 
 // A case that loads the fragment inside one alignment and saves it again.
 struct SRoundTripCase

@@ -43,6 +43,16 @@ inline std::string SavedInAlignment(const std::string& contentLines)
     return SavedAlignments("<Alignment>\n" + Indented(contentLines, 2) + "</Alignment>\n");
 }
 
+// The whole saved document for one alignment whose content lines (without a final line break)
+// stand at the left margin.
+inline std::string SavedAlignment(const std::string& content, const std::string& attributes = "")
+{
+    std::string start = attributes.empty() ? "<Alignment" : "<Alignment " + attributes;
+    if (content.empty())
+        return SavedAlignments(start + "/>\n");
+    return SavedAlignments(start + ">\n" + Indented(content + "\n", 2) + "</Alignment>\n");
+}
+
 // Loads the text and then saves it. The load's message is kept apart from the save's, so a case
 // can tell which of the two refused.
 struct SLoadSave
@@ -58,22 +68,8 @@ inline SLoadSave LoadThenSave(const std::string& xml)
     result.loadError = LoadText(document, xml);
     if (!result.loadError.empty())
         return result;
-    try {
-        result.saveResult = SaveText(document);
-    } catch (const std::exception& error) {
-        result.saveResult = error.what();
-    }
+    result.saveResult = SaveOrMessage(document);
     return result;
-}
-
-// Saves a document built in memory: the saved text or the save's message.
-inline std::string SaveOrMessage(const CZelDocument& document)
-{
-    try {
-        return SaveText(document);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
 }
 
 } // namespace QorZel::Test
