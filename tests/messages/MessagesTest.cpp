@@ -25,7 +25,7 @@ struct SMessageRow
     const char* german; // Windows-1252: "ü" is 0xFC
 };
 
-// Row order is id order; the German "ü" is split off so that the hex escape ends there.
+// Row order is id order.
 const SMessageRow kTable[] = {
     {Message::CreateDocumentFailed, "Failed to create the XML document.",
      "Das XML-Dokument konnte nicht erzeugt werden."},
@@ -36,84 +36,65 @@ const SMessageRow kTable[] = {
     {Message::ObjectsNotFound, "The \"objects\" node could not be found.",
      "Der \"objects\"-Knoten konnte nicht gefunden werden."},
     {Message::VersionFormat, "The format of the \"Version\" attribute is invalid.",
-     "Das Format des \"Version\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Version\"-Attributes ist ung\xFCltig."},
     {Message::TimeNotFound, "The \"time\" attribute could not be found.",
      "Das \"time\"-Attribut konnte nicht gefunden werden."},
     {Message::DateNotFound, "The \"date\" attribute could not be found.",
      "Das \"date\"-Attribut konnte nicht gefunden werden."},
     {Message::TimeFormat, "The format of the \"time\" attribute is invalid.",
-     "Das Format des \"time\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"time\"-Attributes ist ung\xFCltig."},
     {Message::DateFormat, "The format of the \"date\" attribute is invalid.",
-     "Das Format des \"date\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"date\"-Attributes ist ung\xFCltig."},
     {Message::UidFormat, "The format of the \"UID\" attribute is invalid.",
-     "Das Format des \"UID\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"UID\"-Attributes ist ung\xFCltig."},
     {Message::BeginChainageFormat, "The format of the \"beginChainage\" attribute is invalid.",
-     "Das Format des \"beginChainage\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"beginChainage\"-Attributes ist ung\xFCltig."},
     {Message::StyleIdFormat, "The format of the \"styleid\" attribute is invalid.",
-     "Das Format des \"styleid\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"styleid\"-Attributes ist ung\xFCltig."},
     {Message::OffSetFormat, "The format of the \"OffSet\" attribute is invalid.",
-     "Das Format des \"OffSet\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"OffSet\"-Attributes ist ung\xFCltig."},
     {Message::TypeInvalid, "The \"type\" attribute is invalid.",
-     "Das \"type\"-Attribut ist ung\xFC"
-     "ltig."},
+     "Das \"type\"-Attribut ist ung\xFCltig."},
     {Message::DirectionFormat, "The format of the \"Direction\" node is invalid.",
-     "Das Format des \"Direction\"-Knotens ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Direction\"-Knotens ist ung\xFCltig."},
     {Message::DirectionNotFound, "The \"Direction\" node could not be found.",
      "Der \"Direction\"-Knoten konnte nicht gefunden werden."},
     {Message::LengthFormat, "The format of the \"Length\" node is invalid.",
-     "Das Format des \"Length\"-Knotens ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Length\"-Knotens ist ung\xFCltig."},
     {Message::LengthNotFound, "The \"Length\" node could not be found.",
      "Der \"Length\"-Knoten konnte nicht gefunden werden."},
     {Message::Coord2DNotFound, "The \"Coord2D\" node could not be found.",
      "Der \"Coord2D\"-Knoten konnte nicht gefunden werden."},
     {Message::RadiusFormat, "The format of the \"Radius\" node is invalid.",
-     "Das Format des \"Radius\"-Knotens ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Radius\"-Knotens ist ung\xFCltig."},
     {Message::RadiusNotFound, "The \"Radius\" node could not be found.",
      "Der \"Radius\"-Knoten konnte nicht gefunden werden."},
     {Message::EndRadiusFormat, "The format of the \"EndRadius\" node is invalid.",
-     "Das Format des \"EndRadius\"-Knotens ist ung\xFC"
-     "ltig."},
+     "Das Format des \"EndRadius\"-Knotens ist ung\xFCltig."},
     {Message::EndRadiusNotFound, "The \"EndRadius\" node could not be found.",
      "Der \"EndRadius\"-Knoten konnte nicht gefunden werden."},
     {Message::ParameterFormat, "The format of the \"Parameter\" node is invalid.",
-     "Das Format des \"Parameter\"-Knotens ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Parameter\"-Knotens ist ung\xFCltig."},
     {Message::ParameterNotFound, "The \"Parameter\" node could not be found.",
      "Der \"Parameter\"-Knoten konnte nicht gefunden werden."},
     {Message::RFormat, "The format of the \"R\" attribute is invalid.",
-     "Das Format des \"R\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"R\"-Attributes ist ung\xFCltig."},
     {Message::RNotFound, "The \"R\" attribut could not be found.",
      "Das \"R\"-Attribut konnte nicht gefunden werden."},
     {Message::HFormat, "The format of the \"H\" attribute is invalid.",
-     "Das Format des \"H\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"H\"-Attributes ist ung\xFCltig."},
     {Message::HNotFound, "The \"H\" attribut could not be found.",
      "Das \"H\"-Attribut konnte nicht gefunden werden."},
     {Message::RevNoFormat, "The format of the \"RevNo\" attribute is invalid.",
-     "Das Format des \"RevNo\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"RevNo\"-Attributes ist ung\xFCltig."},
     {Message::ChainageFormat, "The format of the \"Chainage\" attribute is invalid.",
-     "Das Format des \"Chainage\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Chainage\"-Attributes ist ung\xFCltig."},
     {Message::ChainageNotFound, "The \"Chainage\" attribut could not be found.",
      "Das \"Chainage\"-Attribut konnte nicht gefunden werden."},
     {Message::HeightFormat, "The format of the \"Height\" attribute is invalid.",
-     "Das Format des \"Height\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"Height\"-Attributes ist ung\xFCltig."},
     {Message::NameFormat, "The format of the \"name\" attribute is invalid.",
-     "Das Format des \"name\"-Attributes ist ung\xFC"
-     "ltig."},
+     "Das Format des \"name\"-Attributes ist ung\xFCltig."},
     {Message::NameNotFound, "The \"name\" attribut could not be found.",
      "Das \"name\"-Attribut konnte nicht gefunden werden."},
     {Message::HeightNotFound, "The \"Height\" attribut could not be found.",
@@ -121,14 +102,11 @@ const SMessageRow kTable[] = {
     {Message::OffSetNotFound, "The \"OffSet\" attribut could not be found.",
      "Das \"OffSet\"-Attribut konnte nicht gefunden werden."},
     {Message::VersionInvalid, "The \"Version\" attribute  is invalid.",
-     "Das \"Version\"-Attribut ist ung\xFC"
-     "ltig."},
+     "Das \"Version\"-Attribut ist ung\xFCltig."},
     {Message::TimeInvalid, "The \"time\" attribute  is invalid.",
-     "Das \"time\"-Attribut ist ung\xFC"
-     "ltig."},
+     "Das \"time\"-Attribut ist ung\xFCltig."},
     {Message::DateInvalid, "The \"date\" attribute  is invalid.",
-     "Das \"date\"-Attribut ist ung\xFC"
-     "ltig."},
+     "Das \"date\"-Attribut ist ung\xFCltig."},
     {Message::DocumentEmpty, "The document is empty.", "Das Dokument ist leer."},
     {Message::Line, "Line", "Zeile"},
     {Message::Position, "Position", "Position"},

@@ -65,12 +65,7 @@ const SLookupCase kLookups[] = {
     {"value starting with a zero byte", std::string("\0English", 8), true, "German", ""},
     {"machine value cut too", std::nullopt, false, std::string("English\0\0", 9), "English"},
     {"kept as stored", " english\r\n", true, "English", " english\r\n"},
-    {"Windows-1252 bytes",
-     "Fran\xE7"
-     "ais",
-     true, std::nullopt,
-     "Fran\xE7"
-     "ais"},
+    {"Windows-1252 bytes", "Fran\347ais", true, std::nullopt, "Fran\347ais"},
 };
 
 TEST_F(SettingsKey, LanguageLookupOrder)

@@ -170,7 +170,7 @@ TEST_F(ZelPtr, CountsAreAtomic)
 {
     CZelPtr<CCounted> shared(Make("shared"));
     auto copyMany = [&] {
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 1000000; ++i)
             CZelPtr<CCounted> copy(shared);
     };
     std::thread one(copyMany);

@@ -62,10 +62,7 @@ const SUtf8Case kUtf8[] = {
     {"ung\xC3\xBCltig", "ung\xFCltig"},
     {"\xC3\xA4\xC3\xB6\xC3\x9F\xC3\xBF", "\xE4\xF6\xDF\xFF"},
     {"\xC2\xA0\xC2\xA9", "\xA0\xA9"},
-    {"\xE2\x82\xAC"
-     "5",
-     "\x80"
-     "5"},
+    {"\xE2\x82\xAC!", "\x80!"},
     {"\xE2\x80\x9Equote\xE2\x80\x9C", "\x84quote\x93"},
     {"\xC5\xB8\xC5\xBD", "\x9F\x8E"},
     // The undefined bytes come back from their C1 controls.
@@ -73,9 +70,7 @@ const SUtf8Case kUtf8[] = {
     // One '?' per lacking character, whatever its UTF-8 length.
     {"\xC4\x80", "?"},
     {"\xE4\xB8\xAD\xE6\x96\x87", "??"},
-    {"a\xF0\x9F\x98\x80"
-     "b",
-     "a?b"},
+    {"x\xF0\x9F\x98\x80y", "x?y"},
     {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "??"},
     {"\xC2\x80x", "?x"},
 };
@@ -91,10 +86,8 @@ TEST(CodePage, Utf8ToNarrow)
 TEST(CodePage, NarrowToUtf8)
 {
     std::string out = "kept:";
-    AppendUtf8FromNarrow(out, "\x80\x81\xFC"
-                              "a\xA0");
-    EXPECT_EQ(out, "kept:\xE2\x82\xAC\xC2\x81\xC3\xBC"
-                   "a\xC2\xA0");
+    AppendUtf8FromNarrow(out, "\x80\x81\xFCz\xA0");
+    EXPECT_EQ(out, "kept:\xE2\x82\xAC\xC2\x81\xC3\xBCz\xC2\xA0");
 
     // Every narrow text survives the trip through Unicode.
     std::string all;
