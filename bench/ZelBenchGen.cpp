@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -61,15 +62,14 @@ public:
         return *this;
     }
 
-    Output& operator<<(uint64_t value)
+    template <class Integer>
+    requires std::is_integral_v<Integer> Output& operator<<(Integer value)
     {
-        char digits[24];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-        m_buffer.append(digits, ec == std::errc() ? end : digits);
+        char digits[24]; // room for any 64-bit integer
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_buffer.append(digits, static_cast<size_t>(end - digits));
         return *this;
     }
-
-    Output& operator<<(int value) { return *this << static_cast<uint64_t>(value); }
 
     void Indent(int depth) { m_buffer.append(2 * static_cast<size_t>(depth), ' '); }
 
@@ -102,15 +102,16 @@ class Terrain
 public:
     Terrain(Random& random, double start) : m_random(random), m_height(start) {}
 
-    double Step(double metres)
+    // The height one metre further on.
+    double Step()
     {
-        m_slope += m_random.Uniform(-0.004, 0.004) * metres;
+        m_slope += m_random.Uniform(-0.004, 0.004);
         m_slope = m_slope * 0.98 + (m_base - m_height) * 0.0005;
         if (m_slope > 0.08)
             m_slope = 0.08;
         if (m_slope < -0.08)
             m_slope = -0.08;
-        m_height += m_slope * metres;
+        m_height += m_slope;
         return m_height;
     }
 
@@ -186,7 +187,7 @@ private:
         // One ground height per metre, shared by the long section and the cross sections.
         std::vector<double> profile(static_cast<size_t>(length) + 1);
         for (double& height : profile)
-            height = ground.Step(1.0);
+            height = ground.Step();
         if (!WriteCrossSects(begin, profile) || !WriteLongSects(begin, profile))
             return false;
         WriteGradients(begin, profile);
