@@ -17,15 +17,12 @@ void WriteGradients(const std::vector<CZelPtr<CZelGradient>>& gradients, XmlWrit
 
 void ReadGradient(const XmlNode& node, CZelGradient& gradient)
 {
-    ReadSectAttributes(node, gradient);
-    for (const XmlNode& child : node.Children("GradElem"))
-        gradient.elements.push_back(ReadGradElem(child));
+    ReadSect(node, gradient, "GradElem", ReadGradElem);
 }
 
 void WriteGradient(const CZelGradient& gradient, XmlWriter& out)
 {
-    WriteSectAttributes(gradient, out);
-    WriteRecordList(out, "GradElem", gradient.elements, WriteGradElem);
+    WriteSect(gradient, out, "GradElem", WriteGradElem);
 }
 
 CZelPtr<CZelGradElem> ReadGradElem(const XmlNode& node)

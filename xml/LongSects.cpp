@@ -1,7 +1,5 @@
 #include "xml/LongSects.h"
 
-#include "xml/RecordList.h"
-
 namespace QorZel {
 
 void ReadLongSects(const XmlNode& node, std::vector<CZelPtr<CZelLongSect>>& longSects)
@@ -16,15 +14,12 @@ void WriteLongSects(const std::vector<CZelPtr<CZelLongSect>>& longSects, XmlWrit
 
 void ReadLongSect(const XmlNode& node, CZelLongSect& sect)
 {
-    ReadSectAttributes(node, sect);
-    for (const XmlNode& child : node.Children("LongSectElem"))
-        sect.elements.push_back(ReadLongSectElem(child));
+    ReadSect(node, sect, "LongSectElem", ReadLongSectElem);
 }
 
 void WriteLongSect(const CZelLongSect& sect, XmlWriter& out)
 {
-    WriteSectAttributes(sect, out);
-    WriteRecordList(out, "LongSectElem", sect.elements, WriteLongSectElem);
+    WriteSect(sect, out, "LongSectElem", WriteLongSectElem);
 }
 
 CZelPtr<CZelLongSectElem> ReadLongSectElem(const XmlNode& node)

@@ -236,13 +236,8 @@ TEST(CrossSects, CommentRoundTrips)
 
 const char* const kNameMissing = "The \"name\" attribut could not be found.";
 const char* const kNameFormat = "The format of the \"name\" attribute is invalid.";
-const char* const kUidFormat = "The format of the \"UID\" attribute is invalid.";
-const char* const kStyleIdFormat = "The format of the \"styleid\" attribute is invalid.";
-const char* const kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
 const char* const kOffSetMissing = "The \"OffSet\" attribut could not be found.";
 const char* const kOffSetFormat = "The format of the \"OffSet\" attribute is invalid.";
-const char* const kHeightMissing = "The \"Height\" attribut could not be found.";
-const char* const kHeightFormat = "The format of the \"Height\" attribute is invalid.";
 
 const SFailureCase kMessageCases[] = {
     {"station without name", R"(<CrossSects><CrossSect><CSStation/></CrossSect></CrossSects>)",

@@ -117,13 +117,6 @@ TEST(Gradients, ElementRoundTrips)
     ExpectRoundTrips(kElementCases);
 }
 
-const char* const kUidFormat = "The format of the \"UID\" attribute is invalid.";
-const char* const kStyleIdFormat = "The format of the \"styleid\" attribute is invalid.";
-const char* const kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
-const char* const kChainageMissing = "The \"Chainage\" attribut could not be found.";
-const char* const kChainageFormat = "The format of the \"Chainage\" attribute is invalid.";
-const char* const kHeightMissing = "The \"Height\" attribut could not be found.";
-const char* const kHeightFormat = "The format of the \"Height\" attribute is invalid.";
 const char* const kRadiusFormat = "The format of the \"Radius\" node is invalid.";
 
 const SFailureCase kMessageCases[] = {

@@ -66,14 +66,6 @@ TEST(LongSects, RoundTrips)
     ExpectRoundTrips(kRoundTripCases);
 }
 
-const char* const kUidFormat = "The format of the \"UID\" attribute is invalid.";
-const char* const kStyleIdFormat = "The format of the \"styleid\" attribute is invalid.";
-const char* const kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
-const char* const kChainageMissing = "The \"Chainage\" attribut could not be found.";
-const char* const kChainageFormat = "The format of the \"Chainage\" attribute is invalid.";
-const char* const kHeightMissing = "The \"Height\" attribut could not be found.";
-const char* const kHeightFormat = "The format of the \"Height\" attribute is invalid.";
-
 const SFailureCase kMessageCases[] = {
     {"UID", R"(<LongSects><LongSect UID="12abc"/></LongSects>)", kUidFormat},
     {"negative UID with text after it", R"(<LongSects><LongSect UID="-1 x"/></LongSects>)",
