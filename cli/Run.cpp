@@ -6,7 +6,6 @@
 #include "host/HostStages.h"
 #include "model/ZelDocument.h"
 
-
 namespace QorZel {
 
 int RunZelCli(int argc, const char* const* argv)
