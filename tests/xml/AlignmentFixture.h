@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnglishMessages.h"
 #include "SavedText.h"
 #include "TestSupport.h"
 
@@ -9,15 +10,6 @@
 #include <string_view>
 
 namespace QorZel::Test {
-
-// English messages that several element families raise.
-inline const char* const kUidFormat = "The format of the \"UID\" attribute is invalid.";
-inline const char* const kStyleIdFormat = "The format of the \"styleid\" attribute is invalid.";
-inline const char* const kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
-inline const char* const kChainageMissing = "The \"Chainage\" attribut could not be found.";
-inline const char* const kChainageFormat = "The format of the \"Chainage\" attribute is invalid.";
-inline const char* const kHeightMissing = "The \"Height\" attribut could not be found.";
-inline const char* const kHeightFormat = "The format of the \"Height\" attribute is invalid.";
 
 // A case that loads the fragment inside one alignment and saves it again.
 struct SRoundTripCase
@@ -32,7 +24,7 @@ struct SFailureCase
 {
     const char* what;
     const char* input;
-    const char* message;
+    std::string message;
 };
 
 // Runs each case inside one alignment; the trace names the failing row.

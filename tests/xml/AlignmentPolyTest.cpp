@@ -1,3 +1,4 @@
+#include "EnglishMessages.h"
 #include "SavedText.h"
 #include "TestSupport.h"
 
@@ -15,23 +16,6 @@ namespace {
 
 const std::string kBeginChainageFormat =
     "The format of the \"beginChainage\" attribute is invalid.";
-const std::string kStyleIdFormat = "The format of the \"styleid\" attribute is invalid.";
-const std::string kTypeInvalid = "The \"type\" attribute is invalid.";
-const std::string kDirectionFormat = "The format of the \"Direction\" node is invalid.";
-const std::string kDirectionNotFound = "The \"Direction\" node could not be found.";
-const std::string kLengthFormat = "The format of the \"Length\" node is invalid.";
-const std::string kLengthNotFound = "The \"Length\" node could not be found.";
-const std::string kCoord2DNotFound = "The \"Coord2D\" node could not be found.";
-const std::string kRadiusFormat = "The format of the \"Radius\" node is invalid.";
-const std::string kRadiusNotFound = "The \"Radius\" node could not be found.";
-const std::string kEndRadiusFormat = "The format of the \"EndRadius\" node is invalid.";
-const std::string kEndRadiusNotFound = "The \"EndRadius\" node could not be found.";
-const std::string kParameterFormat = "The format of the \"Parameter\" node is invalid.";
-const std::string kParameterNotFound = "The \"Parameter\" node could not be found.";
-const std::string kRFormat = "The format of the \"R\" attribute is invalid.";
-const std::string kRNotFound = "The \"R\" attribut could not be found.";
-const std::string kHFormat = "The format of the \"H\" attribute is invalid.";
-const std::string kHNotFound = "The \"H\" attribut could not be found.";
 
 struct SCase
 {

@@ -1,3 +1,4 @@
+#include "EnglishMessages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 
 namespace QorZel::Test {
 namespace {
-
-const char* const kLoadFailed = "Failed to load the XML document.";
-const char* const kNoObjects = "The \"objects\" node could not be found.";
-const char* const kSaveFailed = "Failed to save the XML document.";
-const char* const kEmpty = "The document is empty.";
-const char* const kTimeInvalid = "The \"time\" attribute  is invalid.";
 
 const char* const kContentA = "<objects Version=\"1.2\">"
                               "<LastModified time=\"10:20:30\" date=\"2020-01-31\"/>"
@@ -78,22 +73,24 @@ TEST_F(Document, LoadFailures)
     {
         const char* name;
         std::string path;
-        const char* message;
+        std::string message;
     };
     const SCase cases[] = {
-        {"missing file", m_dir.File("missing.zel"), kLoadFailed},
-        {"folder", m_dir.Path(), kLoadFailed},
-        {"path below a regular file", regular + "/x.zel", kLoadFailed},
-        {"empty path", "", kLoadFailed},
-        {"empty file", m_dir.Write("empty.zel", ""), kLoadFailed},
+        {"missing file", m_dir.File("missing.zel"), kLoadDocumentFailed},
+        {"folder", m_dir.Path(), kLoadDocumentFailed},
+        {"path below a regular file", regular + "/x.zel", kLoadDocumentFailed},
+        {"empty path", "", kLoadDocumentFailed},
+        {"empty file", m_dir.Write("empty.zel", ""), kLoadDocumentFailed},
         {"truncated file", m_dir.Write("cut.zel", std::string(kContentA).substr(0, 60)),
-         kLoadFailed},
-        {"invalid UTF-8", m_dir.Write("bytes.zel", "<objects Version=\"1.\xFC\"/>"), kLoadFailed},
-        {"document type", m_dir.Write("dtd.zel", "<!DOCTYPE objects><objects/>"), kLoadFailed},
-        {"root Objects", m_dir.Write("upper.zel", "<Objects/>"), kNoObjects},
+         kLoadDocumentFailed},
+        {"invalid UTF-8", m_dir.Write("bytes.zel", "<objects Version=\"1.\xFC\"/>"),
+         kLoadDocumentFailed},
+        {"document type", m_dir.Write("dtd.zel", "<!DOCTYPE objects><objects/>"),
+         kLoadDocumentFailed},
+        {"root Objects", m_dir.Write("upper.zel", "<Objects/>"), kObjectsNotFound},
         {"root in a default namespace", m_dir.Write("ns.zel", "<objects xmlns=\"urn:zel\"/>"),
-         kNoObjects},
-        {"other root", m_dir.Write("other.zel", "<root><objects/></root>"), kNoObjects},
+         kObjectsNotFound},
+        {"other root", m_dir.Write("other.zel", "<root><objects/></root>"), kObjectsNotFound},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +106,7 @@ TEST_F(Document, UnreadableFileFailsToLoad)
         GTEST_SKIP() << "permissions do not stop root";
     std::string path = m_dir.Write("locked.zel", "<objects/>");
     chmod(path.c_str(), 0);
-    EXPECT_EQ(ErrorOf([&] { m_document.Load(path); }), kLoadFailed);
+    EXPECT_EQ(ErrorOf([&] { m_document.Load(path); }), kLoadDocumentFailed);
 }
 
 TEST_F(Document, FailedLoadKeepsTheEarlierContent)
@@ -133,7 +130,7 @@ TEST_F(Document, FailedLoadKeepsTheEarlierContent)
 TEST_F(Document, SaveOfAnEmptyDocumentCreatesNoFile)
 {
     std::string path = m_dir.File("out.zel");
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(path); }), kEmpty);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(path); }), kDocumentEmpty);
     EXPECT_TRUE(m_dir.Entries().empty());
 }
 
@@ -152,7 +149,7 @@ TEST_F(Document, SaveFailures)
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(ErrorOf([&] { m_document.Save(path); }), kSaveFailed);
+        EXPECT_EQ(ErrorOf([&] { m_document.Save(path); }), kSaveDocumentFailed);
     }
     EXPECT_EQ(ReadFileBytes(regular), "keep");
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "regular.zel"}));
@@ -165,7 +162,7 @@ TEST_F(Document, SaveIntoAReadOnlyFolderFails)
     LoadA();
     std::string target = m_dir.Write("out.zel", "old");
     chmod(m_dir.Path().c_str(), 0555);
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveFailed);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveDocumentFailed);
     chmod(m_dir.Path().c_str(), 0755);
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
@@ -177,7 +174,7 @@ TEST_F(Document, WriteProtectedFileIsNotReplaced)
     LoadA();
     std::string target = m_dir.Write("out.zel", "old");
     chmod(target.c_str(), 0444);
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveFailed);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveDocumentFailed);
     EXPECT_EQ(ReadFileBytes(target), "old");
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "out.zel"}));
 }
@@ -205,7 +202,7 @@ TEST_F(Document, WriteErrorLeavesTheTargetUntouched)
     std::string error = ErrorOf([&] { m_document.Save(target); });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(error, kSaveFailed);
+    EXPECT_EQ(error, kSaveDocumentFailed);
     EXPECT_EQ(ReadFileBytes(target), "old bytes\n");
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "out.zel"}));
 }
@@ -291,7 +288,7 @@ TEST_F(Document, SaveThroughALinkLoopFails)
     LoadA();
     std::string loop = m_dir.File("loop.zel");
     ASSERT_EQ(symlink("loop.zel", loop.c_str()), 0);
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(loop); }), kSaveFailed);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(loop); }), kSaveDocumentFailed);
     EXPECT_TRUE(IsLink(loop));
 }
 

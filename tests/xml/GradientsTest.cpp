@@ -117,20 +117,18 @@ TEST(Gradients, ElementRoundTrips)
     ExpectRoundTrips(kElementCases);
 }
 
-const char* const kRadiusFormat = "The format of the \"Radius\" node is invalid.";
-
 const SFailureCase kMessageCases[] = {
     {"UID", R"(<Gradients><Gradient UID="1.5"/></Gradients>)", kUidFormat},
     {"styleid", R"(<Gradients><Gradient styleid="a"/></Gradients>)", kStyleIdFormat},
     {"RevNo", R"(<Gradients><Gradient RevNo=""/></Gradients>)", kRevNoFormat},
     {"element without Chainage",
      R"(<Gradients><Gradient><GradElem Height="1"><Radius>5</Radius></GradElem></Gradient></Gradients>)",
-     kChainageMissing},
+     kChainageNotFound},
     {"chainage in station notation",
      R"(<Gradients><Gradient><GradElem Chainage="0+120" Height="1"/></Gradient></Gradients>)",
      kChainageFormat},
     {"element without Height",
-     R"(<Gradients><Gradient><GradElem Chainage="1"/></Gradient></Gradients>)", kHeightMissing},
+     R"(<Gradients><Gradient><GradElem Chainage="1"/></Gradient></Gradients>)", kHeightNotFound},
     {"Height not a number",
      R"(<Gradients><Gradient><GradElem Chainage="1" Height="NN"/></Gradient></Gradients>)",
      kHeightFormat},
@@ -162,13 +160,13 @@ const SFailureCase kOrderCases[] = {
      R"(<Gradients><Gradient RevNo="x"><GradElem/></Gradient></Gradients>)", kRevNoFormat},
     {"element lacking both values reports Chainage",
      R"(<Gradients><Gradient><GradElem><Radius>x</Radius></GradElem></Gradient></Gradients>)",
-     kChainageMissing},
+     kChainageNotFound},
     {"bad Height before bad Radius",
      R"(<Gradients><Gradient><GradElem Chainage="1" Height="x"><Radius>R500</Radius></GradElem></Gradient></Gradients>)",
      kHeightFormat},
     {"missing Height before bad Radius",
      R"(<Gradients><Gradient><GradElem Chainage="1"><Radius>R500</Radius></GradElem></Gradient></Gradients>)",
-     kHeightMissing},
+     kHeightNotFound},
     {"bad Chainage before missing Height",
      R"(<Gradients><Gradient><GradElem Chainage="x"/></Gradient></Gradients>)", kChainageFormat},
     {"earlier element first",
@@ -176,7 +174,7 @@ const SFailureCase kOrderCases[] = {
      kRadiusFormat},
     {"earlier gradient first",
      R"(<Gradients><Gradient><GradElem Height="1"/></Gradient><Gradient UID="x"/></Gradients>)",
-     kChainageMissing},
+     kChainageNotFound},
     {"a fault after good gradients is still found",
      R"(<Gradients><Gradient><GradElem Chainage="1" Height="2"><Radius>900</Radius></GradElem></Gradient><Gradient><GradElem Chainage="2" Height="3"/><GradElem Chainage="3" Height="4"><Radius>-</Radius></GradElem></Gradient></Gradients>)",
      kRadiusFormat},

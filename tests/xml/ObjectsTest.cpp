@@ -1,3 +1,4 @@
+#include "EnglishMessages.h"
 #include "SavedText.h"
 #include "TestSupport.h"
 
@@ -7,18 +8,6 @@
 
 namespace QorZel::Test {
 namespace {
-
-const std::string kVersionFormat = "The format of the \"Version\" attribute is invalid.";
-const std::string kVersionInvalid = "The \"Version\" attribute  is invalid.";
-const std::string kTimeNotFound = "The \"time\" attribute could not be found.";
-const std::string kDateNotFound = "The \"date\" attribute could not be found.";
-const std::string kTimeFormat = "The format of the \"time\" attribute is invalid.";
-const std::string kDateFormat = "The format of the \"date\" attribute is invalid.";
-const std::string kTimeInvalid = "The \"time\" attribute  is invalid.";
-const std::string kDateInvalid = "The \"date\" attribute  is invalid.";
-const std::string kUidFormat = "The format of the \"UID\" attribute is invalid.";
-const std::string kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
-const std::string kTypeInvalid = "The \"type\" attribute is invalid.";
 
 struct SCase
 {

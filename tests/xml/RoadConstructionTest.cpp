@@ -1,3 +1,4 @@
+#include "EnglishMessages.h"
 #include "SavedText.h"
 #include "TestSupport.h"
 
@@ -5,13 +6,6 @@
 
 namespace QorZel::Test {
 namespace {
-
-const std::string kUidFormat = "The format of the \"UID\" attribute is invalid.";
-const std::string kRevNoFormat = "The format of the \"RevNo\" attribute is invalid.";
-const std::string kTypeInvalid = "The \"type\" attribute is invalid.";
-const std::string kNameNotFound = "The \"name\" attribut could not be found.";
-const std::string kChainageNotFound = "The \"Chainage\" attribut could not be found.";
-const std::string kHeightNotFound = "The \"Height\" attribut could not be found.";
 
 struct SCase
 {
