@@ -78,11 +78,6 @@ ZelUid ParseUid(const char* text)
     return uid;
 }
 
-std::string FormatUid(ZelUid uid)
-{
-    return FormatUidText(uid);
-}
-
 void WriteTextAttribute(XmlWriter& out, std::string_view name, const std::string& text)
 {
     if (!text.empty())

@@ -26,9 +26,8 @@ double ReadRequiredDoubleChild(const XmlNode& node, std::string_view name, Messa
 // True when the child element exists; its number then goes to field.
 bool ReadDoubleChild(const XmlNode& node, std::string_view name, double& field, Message format);
 
-// The UID text form; raises the "UID" format message.
+// The UID text form; raises the "UID" format message. FormatUid writes it.
 ZelUid ParseUid(const char* text);
-std::string FormatUid(ZelUid uid);
 
 // Writing. Optional fields are left out when unset: empty text, -1, NoUid.
 void WriteTextAttribute(XmlWriter& out, std::string_view name, const std::string& text);

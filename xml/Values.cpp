@@ -131,7 +131,7 @@ std::string FormatInt(int32_t value)
     return std::to_string(value);
 }
 
-std::string FormatUidText(ZelUid uid)
+std::string FormatUid(ZelUid uid)
 {
     return std::to_string(uid);
 }

@@ -26,7 +26,7 @@ bool ParseUidText(const char* text, ZelUid& uid);
 std::string FormatDouble(double value, int precision, bool fixed);
 
 std::string FormatInt(int32_t value);
-std::string FormatUidText(ZelUid uid);
+std::string FormatUid(ZelUid uid);
 
 // Cuts the next piece out of text at one of the delimiters; position becomes npos after the
 // last piece.
