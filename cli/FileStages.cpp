@@ -1,6 +1,6 @@
 #include "cli/FileStages.h"
 
-#include "cli/ConsoleText.h"
+#include "platform/Console.h"
 
 #include <exception>
 #include <functional>

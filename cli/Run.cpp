@@ -1,10 +1,10 @@
 #include "cli/Run.h"
 
 #include "cli/CommandLine.h"
-#include "cli/ConsoleText.h"
 #include "cli/FileStages.h"
 #include "host/HostStages.h"
 #include "model/ZelDocument.h"
+#include "platform/Console.h"
 
 namespace QorZel {
 

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the XML tree and the document readers. Whatever loads is saved, and
 // the saved text must load again and save to the same bytes: a save that cannot be read back
 // is a fault as much as a crash is.
+#include "format/Objects.h"
 #include "model/ZelObjects.h"
 #include "platform/FileOutput.h"
-#include "xml/Objects.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 

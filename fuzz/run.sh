@@ -57,7 +57,7 @@ rm -f "$out/probe"
 cd "$root"
 shopt -s nullglob
 sources=()
-for source in cli/*.cpp model/*.cpp xml/*.cpp messages/*.cpp host/*.cpp platform/*.cpp; do
+for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp; do
     [ "$source" = cli/main.cpp ] || sources+=("$source")
 done
 shopt -u nullglob

@@ -1,6 +1,6 @@
 #include "host/HostStages.h"
 
-#include "cli/ConsoleText.h"
+#include "platform/Console.h"
 
 namespace QorZel {
 

@@ -2,8 +2,8 @@
 #include "SavedText.h"
 #include "TestSupport.h"
 
+#include "format/AlignmentPoly.h"
 #include "platform/FileOutput.h"
-#include "xml/AlignmentPoly.h"
 #include "xml/XmlWriter.h"
 
 #include <gtest/gtest.h>

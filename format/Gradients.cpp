@@ -1,7 +1,7 @@
-#include "xml/Gradients.h"
+#include "format/Gradients.h"
 
-#include "xml/LongSects.h"
-#include "xml/RecordList.h"
+#include "format/LongSects.h"
+#include "format/RecordList.h"
 
 namespace QorZel {
 

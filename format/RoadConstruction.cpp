@@ -1,11 +1,11 @@
-#include "xml/RoadConstruction.h"
+#include "format/RoadConstruction.h"
 
-#include "xml/AlignmentPoly.h"
-#include "xml/CrossSects.h"
-#include "xml/Fields.h"
-#include "xml/Gradients.h"
-#include "xml/LongSects.h"
-#include "xml/RecordList.h"
+#include "format/AlignmentPoly.h"
+#include "format/CrossSects.h"
+#include "format/Fields.h"
+#include "format/Gradients.h"
+#include "format/LongSects.h"
+#include "format/RecordList.h"
 
 namespace QorZel {
 

@@ -1,4 +1,4 @@
-#include "xml/LongSects.h"
+#include "format/LongSects.h"
 
 namespace QorZel {
 

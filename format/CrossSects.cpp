@@ -1,8 +1,8 @@
-#include "xml/CrossSects.h"
+#include "format/CrossSects.h"
 
+#include "format/Fields.h"
+#include "format/RecordList.h"
 #include "messages/Messages.h"
-#include "xml/Fields.h"
-#include "xml/RecordList.h"
 
 namespace QorZel {
 

@@ -1,10 +1,10 @@
-#include "xml/Objects.h"
+#include "format/Objects.h"
 
+#include "format/Fields.h"
+#include "format/RecordList.h"
+#include "format/RoadConstruction.h"
+#include "format/Values.h"
 #include "messages/Messages.h"
-#include "xml/Fields.h"
-#include "xml/RecordList.h"
-#include "xml/RoadConstruction.h"
-#include "xml/Values.h"
 
 #include <cstdio>
 #include <string>

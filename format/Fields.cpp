@@ -1,7 +1,7 @@
-#include "xml/Fields.h"
+#include "format/Fields.h"
 
-#include "xml/ShortName.h"
-#include "xml/Values.h"
+#include "format/ShortName.h"
+#include "format/Values.h"
 
 namespace QorZel {
 namespace {

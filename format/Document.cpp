@@ -1,8 +1,8 @@
 // Loading and saving a whole ZEL document.
+#include "format/Objects.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
 #include "platform/FileOutput.h"
-#include "xml/Objects.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 

@@ -1,4 +1,4 @@
-#include "cli/ConsoleText.h"
+#include "platform/Console.h"
 
 #include "platform/CodePage.h"
 

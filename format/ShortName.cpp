@@ -1,4 +1,4 @@
-#include "xml/ShortName.h"
+#include "format/ShortName.h"
 
 #include <algorithm>
 

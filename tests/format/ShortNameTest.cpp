@@ -1,7 +1,7 @@
 #include "SavedText.h"
 #include "TestSupport.h"
 
-#include "xml/ShortName.h"
+#include "format/ShortName.h"
 
 #include <gtest/gtest.h>
 

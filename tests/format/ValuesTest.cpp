@@ -1,4 +1,4 @@
-#include "xml/Values.h"
+#include "format/Values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "format/Fields.h"
+#include "format/RecordList.h"
 #include "messages/Messages.h"
 #include "model/ZelLongSects.h"
-#include "xml/Fields.h"
-#include "xml/RecordList.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 

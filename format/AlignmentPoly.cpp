@@ -1,7 +1,7 @@
-#include "xml/AlignmentPoly.h"
+#include "format/AlignmentPoly.h"
 
+#include "format/Fields.h"
 #include "messages/Messages.h"
-#include "xml/Fields.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "xml/AlignmentFixture.h"
+#include "format/AlignmentFixture.h"
 
 #include <gtest/gtest.h>
 
