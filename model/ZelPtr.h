@@ -30,21 +30,16 @@ public:
     }
     CZelPtr& operator=(CZelPtr&& other) noexcept
     {
-        if (this != &other) {
-            GiveUp();
-            m_object = std::exchange(other.m_object, nullptr);
-        }
+        Replace(std::exchange(other.m_object, nullptr));
         return *this;
     }
 
-    // Gives up the old object first, then takes the new one; the same object changes nothing.
+    // Takes the new object before the old one goes: the new one may be owned by the old one
+    // alone, as a child is when a handle moves down the tree.
     void Reset(T* object = nullptr)
     {
-        if (object == m_object)
-            return;
-        GiveUp();
-        m_object = object;
-        Take();
+        Take(object);
+        Replace(object);
     }
 
     T* Get() const { return m_object; }
@@ -53,18 +48,21 @@ public:
     explicit operator bool() const { return m_object != nullptr; }
 
 private:
-    void Take()
+    static void Take(T* object)
     {
-        if (m_object)
-            static_cast<CZelBase*>(m_object)->m_refCount.fetch_add(1, std::memory_order_relaxed);
+        if (object)
+            static_cast<CZelBase*>(object)->m_refCount.fetch_add(1, std::memory_order_relaxed);
     }
-    void GiveUp()
+    void Take() { Take(m_object); }
+    // Installs an object whose reference is already taken and gives up the old one.
+    void Replace(T* object)
     {
-        T* object = std::exchange(m_object, nullptr);
-        if (object &&
-            static_cast<CZelBase*>(object)->m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete static_cast<CZelBase*>(object);
+        T* old = std::exchange(m_object, object);
+        if (old &&
+            static_cast<CZelBase*>(old)->m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete static_cast<CZelBase*>(old);
     }
+    void GiveUp() { Replace(nullptr); }
 
     T* m_object = nullptr;
 };

@@ -108,14 +108,14 @@ TEST_F(ZelPtr, AssigningTheSameObjectChangesNothing)
     EXPECT_TRUE(m_deletions.names.empty());
 }
 
-TEST_F(ZelPtr, AssigningAnotherGivesUpTheOldFirst)
+TEST_F(ZelPtr, AssigningAnotherTakesTheNewFirst)
 {
     CZelPtr<CCounted> handle(Make("old"));
     CZelPtr<CCounted> other(Make("new"));
     int32_t newCountWhileOldGoes = -1;
     handle->m_onDelete = [&] { newCountWhileOldGoes = other->Count(); };
     handle = other;
-    EXPECT_EQ(newCountWhileOldGoes, 1);
+    EXPECT_EQ(newCountWhileOldGoes, 2);
     EXPECT_EQ(m_deletions.names, std::vector<std::string>{"old"});
     EXPECT_EQ(other->Count(), 2);
 
@@ -123,6 +123,37 @@ TEST_F(ZelPtr, AssigningAnotherGivesUpTheOldFirst)
     handle = CZelPtr<CCounted>(Make("third"));
     EXPECT_EQ(other->Count(), 1);
     EXPECT_EQ(handle->Count(), 1);
+}
+
+// The only handle of a parent moves down to a child that only the parent owns: the child must
+// outlive its parent's deletion.
+TEST_F(ZelPtr, HandleMovesDownToAChildOnlyTheOldObjectOwns)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CZelPtr<CCounted>&)> moveDown;
+    };
+    const SCase cases[] = {
+        {"Reset", [](CZelPtr<CCounted>& h) { h.Reset(h->first.Get()); }},
+        {"copy", [](CZelPtr<CCounted>& h) { h = h->first; }},
+        {"move", [](CZelPtr<CCounted>& h) { h = std::move(h->first); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_deletions.names.clear();
+        CZelPtr<CCounted> handle(Make("parent"));
+        handle->first = Make("child");
+        handle->first->first = Make("grandchild");
+        c.moveDown(handle);
+        EXPECT_EQ(m_deletions.names, std::vector<std::string>{"parent"});
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->Count(), 1);
+        ASSERT_TRUE(handle->first);
+        EXPECT_EQ(handle->first->Count(), 1);
+        handle.Reset();
+        EXPECT_EQ(m_deletions.names, (std::vector<std::string>{"parent", "child", "grandchild"}));
+    }
 }
 
 TEST_F(ZelPtr, LastHandleDeletesTheSubtreeOnce)
