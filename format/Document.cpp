@@ -30,6 +30,23 @@ void WriteDocument(const CZelObjects& objects, ByteSink& sink)
     out.Finish();
 }
 
+// Runs the writers' checks alone, keeping none of the text.
+void CheckDocument(const CZelObjects& objects)
+{
+    NullSink nothing;
+    WriteDocument(objects, nothing);
+}
+
+void WriteFile(const CZelObjects& objects, const std::string& path)
+{
+    FileOutput file(path);
+    // A device or a stream keeps what it got: nothing goes there that a writer would refuse.
+    if (file.WritesInPlace())
+        CheckDocument(objects);
+    WriteDocument(objects, file);
+    file.Commit();
+}
+
 } // namespace
 
 void CZelDocument::Load(const std::string& path)
@@ -44,10 +61,10 @@ void CZelDocument::Save(const std::string& path) const
     if (!objects)
         RaiseMessage(Message::DocumentEmpty);
     try {
-        FileOutput file(path);
-        WriteDocument(*objects, file);
-        file.Commit();
+        WriteFile(*objects, path);
     } catch (const FileWriteError&) {
+        // A writer's message comes first, whatever the target's fault.
+        CheckDocument(*objects);
         RaiseMessage(Message::SaveDocumentFailed);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ struct FileWriteError
 // Writes a file so that an existing one is never damaged: the bytes go to a new temporary
 // file beside the target, which replaces the target only on Commit. A symbolic link is
 // followed, so the link stays and the file it names is replaced. A target that exists and is
-// not a regular file (a device, a FIFO) is written in place on Commit.
+// not a regular file (a device, a FIFO) and the name of an open stream of this process
+// (/dev/stdout, /dev/fd/N) are written in place; such a target is opened at the first Write,
+// so nothing blocks on a FIFO before there is something to write. A signal that ends the
+// process (interrupt, terminate, hang-up) while a temporary file exists removes it first.
 class FileOutput : public ByteSink
 {
 public:
@@ -32,12 +36,16 @@ public:
     void Write(std::string_view bytes) override;
     void Commit();
 
+    // True when the bytes go straight into the target, where no later failure can take them
+    // back: content that may still be refused is best checked before the first Write.
+    bool WritesInPlace() const { return m_temporary.empty(); }
+
 private:
-    void WriteAll(int fd, std::string_view bytes);
+    void OpenInPlace();
 
     std::string m_target;
     std::string m_temporary; // empty when writing in place
-    std::string m_inPlaceBytes;
+    int m_stream = -1;       // the open stream the target names, if it names one
     int m_fd = -1;
     bool m_committed = false;
     unsigned m_mode = 0;
@@ -53,5 +61,36 @@ public:
     void Write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
 };
+
+// Takes bytes and keeps none.
+class NullSink : public ByteSink
+{
+public:
+    void Write(std::string_view) override {}
+};
+
+// The steps by which a finished temporary file replaces its target, in the order they are taken.
+enum class FileStep
+{
+    Owner,       // the new file gets the old one's owner and group
+    Mode,        // the new file gets its permission bits
+    FlushFile,   // the new file's bytes reach the disk
+    Replace,     // the new file takes the target's name
+    FlushFolder, // the new name reaches the disk
+};
+
+struct SFileStep
+{
+    FileStep step;
+    std::string path = {};   // the file or folder the step acts on
+    std::string target = {}; // Replace: the name the file takes
+    unsigned owner = 0;      // Owner
+    unsigned group = 0;      // Owner
+    unsigned mode = 0;       // Mode
+    bool operator==(const SFileStep&) const = default;
+};
+
+// Lets a test watch each step just before it is taken; an empty function stops watching.
+void WatchFileSteps(std::function<void(const SFileStep&)> watcher);
 
 } // namespace QorZel

@@ -117,26 +117,48 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+std::string ZelCliPath()
+{
+    const char* path = std::getenv("ZELCLI_BINARY");
+    return path && *path ? path : ZELCLI_BINARY;
+}
+
+const char* const kSkippedAsRoot =
+    "permissions do not stop root; the unprivileged rerun runs this test";
+
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const std::string& language,
                      const std::string& workDir)
 {
+    SRunSetup setup;
+    setup.language = language;
+    setup.workDir = workDir;
+    return RunZelCli(arguments, setup);
+}
+
+SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup)
+{
     TempDir config;
-    if (!language.empty()) {
+    if (!setup.language.empty()) {
         std::string key = config.Path() + "/Torvask/Quarvel";
         std::system(("mkdir -p " + ShellQuote(key)).c_str());
-        WriteFileBytes(key + "/Language", language);
+        WriteFileBytes(key + "/Language", setup.language);
     }
     std::string command = "cd ";
-    command += ShellQuote(workDir.empty() ? config.Path() : workDir);
+    command += ShellQuote(setup.workDir.empty() ? config.Path() : setup.workDir);
     command += " && XDG_CONFIG_HOME=";
     command += ShellQuote(config.Path());
+    command += " env";
+    for (const std::string& variable : setup.environment) {
+        command += variable.find('=') == std::string::npos ? " -u " : " ";
+        command += ShellQuote(variable);
+    }
     command += " ";
-    command += ShellQuote(ZELCLI_BINARY);
+    command += ShellQuote(ZelCliPath());
     for (const std::string& argument : arguments) {
         command += ' ';
         command += ShellQuote(argument);
     }
-    command += " </dev/null";
+    command += " </dev/null " + setup.redirections;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot run ZelCli");
@@ -197,7 +219,8 @@ std::string InAlignment(const std::string& alignmentContent, const std::string& 
 
 std::string SourcePath(const std::string& relative)
 {
-    return std::string(ZEL_SOURCE_DIR) + "/" + relative;
+    const char* root = std::getenv("ZEL_SOURCE_DIR");
+    return std::string(root && *root ? root : ZEL_SOURCE_DIR) + "/" + relative;
 }
 
 } // namespace QorZel::Test

@@ -32,6 +32,14 @@ private:
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// The built program. ZELCLI_BINARY and ZEL_SOURCE_DIR in the environment override the paths the
+// build knows, so that a copy of the tests runs elsewhere, as the unprivileged rerun does.
+std::string ZelCliPath();
+
+// What a test that permissions cannot stop as root says when it skips; the unprivileged rerun
+// fails when it sees this.
+extern const char* const kSkippedAsRoot;
+
 // Runs build/ZelCli with the arguments; stdout and the exit code come back. The messages are
 // English unless a language is given ("" for no setting at all).
 struct SRunResult
@@ -41,6 +49,18 @@ struct SRunResult
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments,
                      const std::string& language = "English", const std::string& workDir = "");
+
+// How a run is set up beyond its arguments.
+struct SRunSetup
+{
+    std::string language = "English"; // the user's setting, "" for none
+    std::string workDir;              // a fresh folder when empty
+    // Applied after the setting: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+    std::vector<std::string> environment;
+    // Shell redirections of the program's streams, such as "2>err.txt" or "3>fd3.txt".
+    std::string redirections;
+};
+SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup);
 
 // Loads a document from XML text; the error message when the load failed, else empty.
 std::string LoadText(CZelDocument& document, const std::string& xml);

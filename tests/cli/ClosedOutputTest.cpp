@@ -16,14 +16,15 @@ int RunWithClosedPipe(const std::vector<std::string>& arguments)
     if (pipe(fds) != 0)
         return -1;
     close(fds[0]);
+    std::string program = ZelCliPath();
+    std::vector<char*> argv{program.data()};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
         dup2(fds[1], STDOUT_FILENO);
-        std::vector<char*> argv{const_cast<char*>(ZELCLI_BINARY)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(ZELCLI_BINARY, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(fds[1]);

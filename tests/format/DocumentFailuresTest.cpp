@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -65,16 +68,34 @@ TEST_F(DocumentFailures, SaveFailuresEndTheRunWithExitCode4)
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"in.zel", "out.zel"}));
 }
 
-TEST_F(DocumentFailures, RejectedSaveKeepsTheOldFile)
+// A writer's message wins over any fault of the target, and no target is touched.
+TEST_F(DocumentFailures, RejectedSaveReportsTheWritersMessageWhateverTheTarget)
 {
     std::string bad = m_dir.Write(
         "bad.zel", "<objects><LastModified time=\"24:00:00\" date=\"2020-01-01\"/></objects>");
-    SRunResult result = RunZelCli({"/l", bad, "/s", m_out});
-    EXPECT_EQ(result.out, LoadLine(bad) + "Success.\n" + SaveLine(m_out) + kFailureLine +
-                              "The \"time\" attribute  is invalid.\n");
-    EXPECT_EQ(result.exitCode, 4);
+    std::string loop = m_dir.File("loop.zel");
+    ASSERT_EQ(symlink("loop.zel", loop.c_str()), 0);
+    std::vector<std::string> targets = {
+        m_out,        m_dir.File("missing/out.zel"),
+        "",           loop,
+        m_dir.Path(), m_in + "/out.zel",
+        "/dev/full",  "/dev/stdout",
+    };
+    if (geteuid() != 0) {
+        std::string locked = m_dir.Write("locked.zel", "old bytes\n");
+        chmod(locked.c_str(), 0444);
+        targets.push_back(locked);
+    }
+    std::vector<std::string> entries = m_dir.Entries();
+    for (const std::string& path : targets) {
+        SCOPED_TRACE("[" + path + "]");
+        SRunResult result = RunZelCli({"/l", bad, "/s", path});
+        EXPECT_EQ(result.out, LoadLine(bad) + "Success.\n" + SaveLine(path) + kFailureLine +
+                                  "The \"time\" attribute  is invalid.\n");
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(m_dir.Entries(), entries);
+    }
     EXPECT_EQ(ReadFileBytes(m_out), "old bytes\n");
-    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"bad.zel", "in.zel", "out.zel"}));
 }
 
 TEST_F(DocumentFailures, SaveToABareNameWritesIntoTheWorkingFolder)

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace QorZel::Test {
 namespace {
@@ -43,6 +47,46 @@ bool IsLink(const std::string& path)
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
+
+bool IsFifo(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Reads a FIFO to its end on a thread of its own.
+class FifoReader
+{
+public:
+    explicit FifoReader(const std::string& path)
+        : m_path(path), m_thread([this] {
+              m_bytes = ReadFileBytes(m_path);
+              m_done = true;
+          })
+    {
+    }
+    ~FifoReader() { Finish(); }
+
+    // The bytes read; a reader still waiting for a writer gets an empty one, so it never hangs.
+    std::string Finish()
+    {
+        while (!m_done) {
+            int fd = open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+            usleep(1000);
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    std::string m_path;
+    std::string m_bytes;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
 
 class Document : public ::testing::Test
 {
@@ -103,7 +147,7 @@ TEST_F(Document, LoadFailures)
 TEST_F(Document, UnreadableFileFailsToLoad)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+        GTEST_SKIP() << kSkippedAsRoot;
     std::string path = m_dir.Write("locked.zel", "<objects/>");
     chmod(path.c_str(), 0);
     EXPECT_EQ(ErrorOf([&] { m_document.Load(path); }), kLoadDocumentFailed);
@@ -112,17 +156,23 @@ TEST_F(Document, UnreadableFileFailsToLoad)
 TEST_F(Document, FailedLoadKeepsTheEarlierContent)
 {
     LoadA();
-    const std::string failing[] = {
-        m_dir.File("missing.zel"),
-        m_dir.Write("broken.zel", "<objects><Source></objects>"),
-        m_dir.Write("upper.zel", "<Objects/>"),
-        // Fails in a reader after other content was already read.
-        m_dir.Write("late.zel", "<objects Version=\"3.4\"><LastModified time=\"1:2\" "
-                                "date=\"2021-02-03\"/></objects>"),
+    struct SCase
+    {
+        std::string path;
+        std::string message;
     };
-    for (const std::string& path : failing) {
-        SCOPED_TRACE(path);
-        EXPECT_NE(ErrorOf([&] { m_document.Load(path); }), "(no error)");
+    const SCase failing[] = {
+        {m_dir.File("missing.zel"), kLoadDocumentFailed},
+        {m_dir.Write("broken.zel", "<objects><Source></objects>"), kLoadDocumentFailed},
+        {m_dir.Write("upper.zel", "<Objects/>"), kObjectsNotFound},
+        // Fails in a reader after other content was already read.
+        {m_dir.Write("late.zel", "<objects Version=\"3.4\"><LastModified time=\"1:2\" "
+                                 "date=\"2021-02-03\"/></objects>"),
+         kTimeFormat},
+    };
+    for (const SCase& c : failing) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ErrorOf([&] { m_document.Load(c.path); }), c.message);
         EXPECT_EQ(SaveText(m_document), m_savedA);
     }
 }
@@ -158,7 +208,7 @@ TEST_F(Document, SaveFailures)
 TEST_F(Document, SaveIntoAReadOnlyFolderFails)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+        GTEST_SKIP() << kSkippedAsRoot;
     LoadA();
     std::string target = m_dir.Write("out.zel", "old");
     chmod(m_dir.Path().c_str(), 0555);
@@ -170,7 +220,7 @@ TEST_F(Document, SaveIntoAReadOnlyFolderFails)
 TEST_F(Document, WriteProtectedFileIsNotReplaced)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+        GTEST_SKIP() << kSkippedAsRoot;
     LoadA();
     std::string target = m_dir.Write("out.zel", "old");
     chmod(target.c_str(), 0444);
@@ -179,13 +229,46 @@ TEST_F(Document, WriteProtectedFileIsNotReplaced)
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "out.zel"}));
 }
 
-TEST_F(Document, RejectedDocumentLeavesTheTargetUntouched)
+// Every check of the writers runs before a fault of the target is reported, and no target is
+// touched, whether it could have taken the text or not.
+TEST_F(Document, WritersMessageComesBeforeAnyFaultOfTheTarget)
 {
     m_document.Load(m_dir.Write("bad.zel", kUnwritable));
-    std::string target = m_dir.Write("out.zel", "old bytes\n");
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kTimeInvalid);
-    EXPECT_EQ(ReadFileBytes(target), "old bytes\n");
-    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"bad.zel", "out.zel"}));
+    std::string regular = m_dir.Write("out.zel", "old bytes\n");
+    std::string loop = m_dir.File("loop.zel");
+    ASSERT_EQ(symlink("loop.zel", loop.c_str()), 0);
+    std::string fifo = m_dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct SCase
+    {
+        const char* name;
+        std::string path;
+    };
+    std::vector<SCase> cases = {
+        {"existing file", regular},
+        {"new file", m_dir.File("new.zel")},
+        {"missing folder", m_dir.File("missing/out.zel")},
+        {"below a regular file", regular + "/out.zel"},
+        {"empty path", ""},
+        {"link loop", loop},
+        {"existing folder", m_dir.Path()},
+        {"folder that cannot be made", "/proc/zelcli-no-such-folder/out.zel"},
+        {"full device", "/dev/full"},
+        {"FIFO without a reader", fifo},
+    };
+    if (geteuid() != 0) {
+        std::string locked = m_dir.Write("locked.zel", "old bytes\n");
+        chmod(locked.c_str(), 0444);
+        cases.push_back({"write-protected file", locked});
+    }
+    std::vector<std::string> entries = m_dir.Entries();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorOf([&] { m_document.Save(c.path); }), kTimeInvalid);
+        EXPECT_EQ(m_dir.Entries(), entries);
+    }
+    EXPECT_EQ(ReadFileBytes(regular), "old bytes\n");
+    EXPECT_TRUE(IsFifo(fifo));
 }
 
 // A file size limit makes the write fail half-way, as a full disk would, even for root.
@@ -295,7 +378,27 @@ TEST_F(Document, SaveThroughALinkLoopFails)
 TEST_F(Document, SaveToADeviceWritesInPlace)
 {
     LoadA();
-    EXPECT_EQ(ErrorOf([&] { m_document.Save("/dev/null"); }), "(no error)");
+    struct stat before;
+    ASSERT_EQ(stat("/dev/null", &before), 0);
+    ASSERT_TRUE(S_ISCHR(before.st_mode));
+    m_document.Save("/dev/null");
+    struct stat after;
+    ASSERT_EQ(stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(Document, SaveToAFifoGivesTheReaderExactlyTheSavedBytes)
+{
+    LoadA();
+    std::string fifo = m_dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FifoReader reader(fifo);
+    EXPECT_EQ(ErrorOf([&] { m_document.Save(fifo); }), "(no error)");
+    EXPECT_EQ(reader.Finish(), m_savedA);
+    EXPECT_TRUE(IsFifo(fifo));
+    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "fifo"}));
 }
 
 TEST_F(Document, SavedFileLoadsBackToTheSameText)

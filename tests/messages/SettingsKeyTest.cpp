@@ -123,7 +123,7 @@ TEST_F(SettingsKey, KeyExists)
 TEST_F(SettingsKey, UnreadableKeyIsMissing)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
+        GTEST_SKIP() << QorZel::Test::kSkippedAsRoot;
     SetUser("English");
     ASSERT_EQ(chmod(UserKey().c_str(), 0), 0);
     CSettingsKey user(RegistryHive::CurrentUser);
@@ -138,7 +138,7 @@ TEST_F(SettingsKey, UnreadableKeyIsMissing)
 TEST_F(SettingsKey, UnreadableValueIsEmpty)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        GTEST_SKIP() << QorZel::Test::kSkippedAsRoot;
     SetUser("English");
     SetMachine("German");
     ASSERT_EQ(chmod((UserKey() + "/Language").c_str(), 0), 0);
