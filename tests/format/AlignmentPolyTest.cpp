@@ -134,7 +134,8 @@ TEST(PolyElem, MissingOrBadChildrenAreReportedInReadingOrder)
         {Elem("Arc", ""), kDirectionNotFound},
         {Elem("Arc", "<Direction>x</Direction>" + L + C + R), kDirectionFormat},
         {Elem("Straight", "<Direction/>" + L + C), kDirectionFormat},
-        {Elem("Straight", "<Direction>1</Direction><Direction>x</Direction>" + L + C), ""},
+        {Elem("Straight", "<Direction>1</Direction><Direction>x</Direction>" + L + C),
+         SavedStraight("1.000000")},
         {Elem("Straight", "<Direction>x</Direction><Direction>1</Direction>" + L + C),
          kDirectionFormat},
         {Elem("Arc", "<Direction>x</Direction>"), kDirectionFormat},
@@ -166,15 +167,18 @@ TEST(PolyElem, MissingOrBadChildrenAreReportedInReadingOrder)
         {Elem("TransitionCurve", D + L + C + R + E), kParameterNotFound},
         {Elem("TransitionCurve", D + L + C + R + E + "<Parameter/>"), kParameterFormat},
         // The file's order of the children does not matter.
-        {Elem("TransitionCurve", P + E + R + C + L + D), ""},
+        {Elem("TransitionCurve", P + E + R + C + L + D),
+         SavedPoly("<PolyElem type=\"TransitionCurve\">\n"
+                   "  <Direction>1.000000</Direction>\n"
+                   "  <Length>2.000000</Length>\n"
+                   "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
+                   "  <Radius>5.000000</Radius>\n"
+                   "  <EndRadius>6.000000</EndRadius>\n"
+                   "  <Parameter>7.000000</Parameter>\n"
+                   "</PolyElem>\n")},
     };
-    for (const SCase& c : cases) {
-        std::string result = RoundTrip(InPoly(c.input));
-        if (c.expected.empty())
-            EXPECT_EQ(result.rfind(kSavedHead, 0), 0u) << c.input << "\n" << result;
-        else
-            EXPECT_EQ(result, c.expected) << c.input;
-    }
+    for (const SCase& c : cases)
+        EXPECT_EQ(RoundTrip(InPoly(c.input)), c.expected) << c.input;
 }
 
 TEST(PolyElem, ValueGivenInAnotherFormIsNotFound)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <locale.h>
 #include <random>
+#include <system_error>
 
 namespace QorZel {
 namespace {
@@ -301,6 +303,17 @@ std::string Printf(const char* format, int precision, double value)
     return std::string(text, static_cast<size_t>(length));
 }
 
+// The general notation as to_chars gives it, which shares no code with printf: with a precision
+// it is defined as %.*g in the classic locale.
+std::string General(double value, int precision)
+{
+    char text[64];
+    auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    EXPECT_EQ(error, std::errc());
+    return std::string(text, end);
+}
+
 // Random bit patterns reach every exponent, the huge and the subnormal ones included.
 TEST(FormatDouble, EqualsPrintfOnRandomDoubles)
 {
@@ -316,7 +329,7 @@ TEST(FormatDouble, EqualsPrintfOnRandomDoubles)
         int precision = static_cast<int>(round % 18);
         ASSERT_EQ(FormatDouble(value, precision, true), Printf("%.*f", precision, value))
             << "bits " << bits << " precision " << precision;
-        ASSERT_EQ(FormatDouble(value, precision, false), Printf("%.*g", precision, value))
+        ASSERT_EQ(FormatDouble(value, precision, false), General(value, precision))
             << "bits " << bits << " precision " << precision;
     }
 }
