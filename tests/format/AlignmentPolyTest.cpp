@@ -49,6 +49,16 @@ std::string SavedPoly(const std::string& elementLines)
                             Indented(elementLines, 2) + "</AlignmentPoly>\n");
 }
 
+// The saved form of a transition curve made of D, L, C, R, E and P, whatever their order.
+const std::string kSavedCurve = "<PolyElem type=\"TransitionCurve\">\n"
+                                "  <Direction>1.000000</Direction>\n"
+                                "  <Length>2.000000</Length>\n"
+                                "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
+                                "  <Radius>5.000000</Radius>\n"
+                                "  <EndRadius>6.000000</EndRadius>\n"
+                                "  <Parameter>7.000000</Parameter>\n"
+                                "</PolyElem>\n";
+
 std::string SavedStraight(const std::string& direction)
 {
     return SavedPoly("<PolyElem type=\"Straight\">\n"
@@ -167,15 +177,7 @@ TEST(PolyElem, MissingOrBadChildrenAreReportedInReadingOrder)
         {Elem("TransitionCurve", D + L + C + R + E), kParameterNotFound},
         {Elem("TransitionCurve", D + L + C + R + E + "<Parameter/>"), kParameterFormat},
         // The file's order of the children does not matter.
-        {Elem("TransitionCurve", P + E + R + C + L + D),
-         SavedPoly("<PolyElem type=\"TransitionCurve\">\n"
-                   "  <Direction>1.000000</Direction>\n"
-                   "  <Length>2.000000</Length>\n"
-                   "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
-                   "  <Radius>5.000000</Radius>\n"
-                   "  <EndRadius>6.000000</EndRadius>\n"
-                   "  <Parameter>7.000000</Parameter>\n"
-                   "</PolyElem>\n")},
+        {Elem("TransitionCurve", P + E + R + C + L + D), SavedPoly(kSavedCurve)},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(RoundTrip(InPoly(c.input)), c.expected) << c.input;
@@ -278,30 +280,22 @@ TEST(PolyElem, ElementsKeepTheirOrderAcrossKinds)
                                Elem("Straight", "<Direction>10</Direction>" + L + C) + "<Other/>" +
                                Elem("Arc", D + L + C + R) +
                                Elem("Straight", "<Direction>20</Direction>" + L + C))),
-              SavedPoly("<PolyElem type=\"TransitionCurve\">\n"
-                        "  <Direction>1.000000</Direction>\n"
-                        "  <Length>2.000000</Length>\n"
-                        "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
-                        "  <Radius>5.000000</Radius>\n"
-                        "  <EndRadius>6.000000</EndRadius>\n"
-                        "  <Parameter>7.000000</Parameter>\n"
-                        "</PolyElem>\n"
-                        "<PolyElem type=\"Straight\">\n"
-                        "  <Direction>10.000000</Direction>\n"
-                        "  <Length>2.000000</Length>\n"
-                        "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
-                        "</PolyElem>\n"
-                        "<PolyElem type=\"Arc\">\n"
-                        "  <Direction>1.000000</Direction>\n"
-                        "  <Length>2.000000</Length>\n"
-                        "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
-                        "  <Radius>5.000000</Radius>\n"
-                        "</PolyElem>\n"
-                        "<PolyElem type=\"Straight\">\n"
-                        "  <Direction>20.000000</Direction>\n"
-                        "  <Length>2.000000</Length>\n"
-                        "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
-                        "</PolyElem>\n"));
+              SavedPoly(kSavedCurve + "<PolyElem type=\"Straight\">\n"
+                                      "  <Direction>10.000000</Direction>\n"
+                                      "  <Length>2.000000</Length>\n"
+                                      "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
+                                      "</PolyElem>\n"
+                                      "<PolyElem type=\"Arc\">\n"
+                                      "  <Direction>1.000000</Direction>\n"
+                                      "  <Length>2.000000</Length>\n"
+                                      "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
+                                      "  <Radius>5.000000</Radius>\n"
+                                      "</PolyElem>\n"
+                                      "<PolyElem type=\"Straight\">\n"
+                                      "  <Direction>20.000000</Direction>\n"
+                                      "  <Length>2.000000</Length>\n"
+                                      "  <Coord2D R=\"3.000000\" H=\"4.000000\"/>\n"
+                                      "</PolyElem>\n"));
 }
 
 TEST(AlignmentPoly, FirstFaultInReadingOrderIsReported)
