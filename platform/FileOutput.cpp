@@ -14,16 +14,6 @@
 namespace QorZel {
 namespace {
 
-std::function<void(const SFileStep&)> g_watcher;
-
-// Takes one step of the replacement; the watcher sees it just before it happens.
-template <class Call> bool TakeStep(const SFileStep& step, Call&& call)
-{
-    if (g_watcher)
-        g_watcher(step);
-    return call();
-}
-
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -45,8 +35,9 @@ std::string RealPath(const std::string& path)
 }
 
 // The number of this process's open stream that a link names (the links in /proc/self/fd,
-// which /dev/stdout and /dev/fd/N lead to), or -1. Such a link reads as "pipe:[N]" or as the
-// name of a file that may since have been replaced, so it is never followed by hand.
+// which /dev/stdout and /dev/fd/N lead to, and in /proc/thread-self/fd), or -1. Such a link reads
+// as "pipe:[N]" or as the name of a file that may since have been replaced, so it is never followed
+// by hand.
 int OwnStreamOf(const std::string& link)
 {
     std::string name = link.substr(link.rfind('/') + 1);
@@ -54,7 +45,8 @@ int OwnStreamOf(const std::string& link)
         name.size() > 9)
         return -1;
     std::string folder = RealPath(FolderOf(link));
-    if (folder.empty() || folder != RealPath("/proc/self/fd"))
+    if (folder.empty() ||
+        (folder != RealPath("/proc/self/fd") && folder != RealPath("/proc/thread-self/fd")))
         return -1;
     return std::atoi(name.c_str());
 }
@@ -203,11 +195,6 @@ void ForgetPending(const std::string& path)
 
 } // namespace
 
-void WatchFileSteps(std::function<void(const SFileStep&)> watcher)
-{
-    g_watcher = std::move(watcher);
-}
-
 FileOutput::FileOutput(const std::string& path)
 {
     if (path.empty())
@@ -286,27 +273,28 @@ void FileOutput::Commit()
     }
     if (m_keepOwner) {
         // Only root gives a file to another owner; for anyone else the content matters more.
-        TakeStep({.step = FileStep::Owner, .path = m_temporary, .owner = m_owner, .group = m_group},
-                 [&] { return fchown(m_fd, m_owner, m_group) == 0; });
+        TakeFileStep(
+            {.step = FileStep::Owner, .path = m_temporary, .owner = m_owner, .group = m_group},
+            [&] { return fchown(m_fd, m_owner, m_group) == 0; });
     }
-    if (!TakeStep({.step = FileStep::Mode, .path = m_temporary, .mode = m_mode},
-                  [&] { return fchmod(m_fd, m_mode) == 0; }) ||
-        !TakeStep({.step = FileStep::FlushFile, .path = m_temporary},
-                  [&] { return fsync(m_fd) == 0; }))
+    if (!TakeFileStep({.step = FileStep::Mode, .path = m_temporary, .mode = m_mode},
+                      [&] { return fchmod(m_fd, m_mode) == 0; }) ||
+        !TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
+                      [&] { return fsync(m_fd) == 0; }))
         throw FileWriteError{};
     if (close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
     {
         EndingSignalsBlocked blocked;
-        if (!TakeStep({FileStep::Replace, m_temporary, m_target},
-                      [&] { return rename(m_temporary.c_str(), m_target.c_str()) == 0; }))
+        if (!TakeFileStep({FileStep::Replace, m_temporary, m_target},
+                          [&] { return rename(m_temporary.c_str(), m_target.c_str()) == 0; }))
             throw FileWriteError{};
         m_committed = true;
         ForgetPending(m_temporary);
     }
     // The new name reaches the disk with its folder; the content is already there.
     std::string folder = FolderOf(m_target);
-    TakeStep({.step = FileStep::FlushFolder, .path = folder}, [&] {
+    TakeFileStep({.step = FileStep::FlushFolder, .path = folder}, [&] {
         int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "platform/FileSteps.h"
+
 #include <string>
 #include <string_view>
 
@@ -68,29 +69,5 @@ class NullSink : public ByteSink
 public:
     void Write(std::string_view) override {}
 };
-
-// The steps by which a finished temporary file replaces its target, in the order they are taken.
-enum class FileStep
-{
-    Owner,       // the new file gets the old one's owner and group
-    Mode,        // the new file gets its permission bits
-    FlushFile,   // the new file's bytes reach the disk
-    Replace,     // the new file takes the target's name
-    FlushFolder, // the new name reaches the disk
-};
-
-struct SFileStep
-{
-    FileStep step;
-    std::string path = {};   // the file or folder the step acts on
-    std::string target = {}; // Replace: the name the file takes
-    unsigned owner = 0;      // Owner
-    unsigned group = 0;      // Owner
-    unsigned mode = 0;       // Mode
-    bool operator==(const SFileStep&) const = default;
-};
-
-// Lets a test watch each step just before it is taken; an empty function stops watching.
-void WatchFileSteps(std::function<void(const SFileStep&)> watcher);
 
 } // namespace QorZel

@@ -42,6 +42,7 @@ TEST_F(DocumentStreams, OpenStreamsAreWrittenInPlace)
         {"descriptor 1 on a pipe", "/dev/fd/1", ""},
         {"descriptor 1 on a file", "/dev/fd/1", m_file},
         {"own descriptor link on a file", "/proc/self/fd/1", m_file},
+        {"thread's descriptor link on a pipe", "/proc/thread-self/fd/1", ""},
         {"stderr on a file", "/dev/stderr", m_file, 2},
         {"descriptor 3 on a file", "/dev/fd/3", m_file, 3},
     };
