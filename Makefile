@@ -16,7 +16,7 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 CHECK_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps check-deps build run test check bench fuzz format clean
+.PHONY: all deps check-deps build run test check bench bench-shapes fuzz format clean
 
 all: build
 
@@ -66,6 +66,9 @@ check: deps check-deps
 
 bench: build
 	bench/run.sh $(BUILD_DIR)
+
+bench-shapes: build
+	bench/shapes.sh $(BUILD_DIR)
 
 fuzz: deps check-deps
 	fuzz/run.sh

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds fuzz/LoadFuzzer.cpp with libFuzzer and the address and undefined-behaviour sanitizers
-# and runs it for a bounded time, on a corpus seeded from fuzz/seeds and the ZEL files under
-# examples/ and tests/.
+# Builds every fuzz target (fuzz/*Fuzzer.cpp) with libFuzzer and the address and
+# undefined-behaviour sanitizers and runs each for a bounded time:
+#   LoadFuzzer      arbitrary bytes, seeded from fuzz/seeds and the ZEL files under examples/
+#                   and tests/;
+#   EncodingFuzzer  arbitrary bytes behind the declaration of an encoding that is decoded or
+#                   read through a table, seeded from fuzz/encoding-seeds.
 #
-# Usage: fuzz/run.sh [SECONDS]   (default 60)
-# FUZZ_BUILD_DIR chooses the build folder (default build-fuzz). The corpus grows there from run
-# to run; an input that makes the target fail is kept in its artifacts/ folder.
+# Usage: fuzz/run.sh [SECONDS]   (default 60; each target runs that long)
+# FUZZ_BUILD_DIR chooses the build folder (default build-fuzz). Each target's corpus grows there
+# from run to run; an input that makes a target fail is kept in its artifacts/ folder.
 set -euo pipefail
 
 die() {
@@ -58,45 +61,70 @@ cd "$root"
 shopt -s nullglob
 sources=()
 for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp; do
-    [ "$source" = cli/main.cpp ] || sources+=("$source")
+    # The Windows build has files of its own.
+    [ "$source" = cli/main.cpp ] || [[ $source == *.win.cpp ]] || sources+=("$source")
 done
 shopt -u nullglob
+
+targets=()
+for target in fuzz/*Fuzzer.cpp; do
+    targets+=("$(basename "$target" .cpp)")
+done
 
 cat >"$out/Makefile" <<EOF
 CXX := $cxx
 CXXFLAGS := -std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \\
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -I$root
-OBJECTS := \$(patsubst %.cpp,obj/%.o,${sources[*]} fuzz/LoadFuzzer.cpp)
+OBJECTS := \$(patsubst %.cpp,obj/%.o,${sources[*]} fuzz/FuzzSupport.cpp)
 
-LoadFuzzer: \$(OBJECTS)
+all: ${targets[*]}
+
+%Fuzzer: \$(OBJECTS) obj/fuzz/%Fuzzer.o
 	\$(CXX) -fsanitize=$sanitizers -o \$@ \$^ -lexpat
 
 obj/%.o: $root/%.cpp
 	@mkdir -p \$(dir \$@)
 	\$(CXX) \$(CXXFLAGS) -MMD -MP -c \$< -o \$@
 
--include \$(OBJECTS:.o=.d)
+.SECONDARY:
+-include \$(shell find obj -name '*.d' 2>/dev/null)
 EOF
-make -s -C "$out" -j"$(nproc)" LoadFuzzer
+make -s -C "$out" -j"$(nproc)" all
 
-# Seeds: the project's own ZEL files, small enough to mutate quickly.
-seeds=$out/seeds
-rm -rf "$seeds"
-mkdir -p "$seeds" "$out/corpus" "$out/artifacts"
-while IFS= read -r -d '' file; do
-    cp "$file" "$seeds/$(echo "$file" | tr / _)"
-done < <(find fuzz/seeds examples tests -type f \( -name '*.zel' -o -path 'tests/fixtures/*' \) \
-    -size -64k -print0 2>/dev/null)
+# Copies a target's seeds, small files that are quick to mutate, into a fresh folder.
+seed() {
+    local folder=$1
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    case $2 in
+    LoadFuzzer)
+        find fuzz/seeds examples tests -type f \( -name '*.zel' -o -path 'tests/fixtures/*' \) \
+            -size -64k -print0 2>/dev/null
+        ;;
+    *)
+        find fuzz/encoding-seeds -type f -print0
+        ;;
+    esac | while IFS= read -r -d '' file; do
+        cp "$file" "$folder/$(echo "$file" | tr / _)"
+    done
+}
 
-echo "Fuzzing for $seconds s with $(find "$seeds" -type f | wc -l) seed files"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-status=0
-"$out/LoadFuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -dict="$root/fuzz/zel.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
-    "$out/corpus" "$seeds" || status=$?
-if [ "$status" != 0 ]; then
-    echo "fuzz: the target failed; the input is in $out/artifacts/" >&2
-    exit "$status"
-fi
-echo "No failure in $seconds s; corpus: $(find "$out/corpus" -type f | wc -l) inputs in $out/corpus"
+mkdir -p "$out/artifacts"
+for target in "${targets[@]}"; do
+    seeds=$out/seeds-$target
+    corpus=$out/corpus-$target
+    seed "$seeds" "$target"
+    mkdir -p "$corpus"
+    echo "Fuzzing $target for $seconds s with $(find "$seeds" -type f | wc -l) seed files"
+    status=0
+    "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -dict="$root/fuzz/zel.dict" -artifact_prefix="$out/artifacts/$target-" \
+        -print_final_stats=1 "$corpus" "$seeds" || status=$?
+    if [ "$status" != 0 ]; then
+        echo "fuzz: $target failed; the input is in $out/artifacts/" >&2
+        exit "$status"
+    fi
+    echo "No failure in $target in $seconds s; corpus: $(find "$corpus" -type f | wc -l) inputs"
+done

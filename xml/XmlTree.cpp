@@ -1,15 +1,14 @@
 #include "xml/XmlTree.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileInput.h"
 #include "xml/XmlEncodings.h"
+#include "xml/XmlInput.h"
 
 #include <expat.h>
-#include <fcntl.h>
-#include <limits>
+
+#include <cstring>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <unordered_map>
 
 namespace QorZel {
 namespace {
@@ -17,7 +16,10 @@ namespace {
 // Separates a namespace URI from the local name; it cannot occur in XML 1.0 text.
 constexpr char kNamespaceSeparator = '\x01';
 
-constexpr size_t kReadChunk = 1 << 20;
+// Limits on what the parser keeps for the whole document, which takes several times the bytes
+// these take in the file: one record per open element, and one per distinct name.
+constexpr size_t kMaxDepth = 250000;
+constexpr size_t kMaxNames = 50000;
 
 bool IsXmlSpace(char c)
 {
@@ -42,17 +44,96 @@ bool IsAllXmlSpace(std::string_view text)
     return true;
 }
 
+// Writes the narrow form of well-formed UTF-8 (as the parser delivers it) and returns its
+// length, which is never more than the UTF-8's. Nearly all of a ZEL file is ASCII, which is the
+// same in both.
+size_t WriteNarrow(std::string_view utf8, char* out)
+{
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            std::string narrow = NarrowFromUtf8(utf8);
+            std::memcpy(out, narrow.data(), narrow.size());
+            return narrow.size();
+        }
+    }
+    std::memcpy(out, utf8.data(), utf8.size());
+    return utf8.size();
+}
+
+size_t VarintSize(uint32_t value)
+{
+    size_t size = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++size;
+    }
+    return size;
+}
+
+char* WriteVarint(uint32_t value, char* out)
+{
+    while (value >= 0x80) {
+        *out++ = static_cast<char>(0x80 | (value & 0x7F));
+        value >>= 7;
+    }
+    *out++ = static_cast<char>(value);
+    return out;
+}
+
+uint32_t ReadVarint(const char*& in)
+{
+    uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        unsigned char byte = static_cast<unsigned char>(*in++);
+        value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+
+// The data of an element without attributes.
+const char kNoAttributes[] = "";
+
+class FileSource : public XmlSource
+{
+public:
+    explicit FileSource(FileInput& file) : m_file(file) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        return m_file.Read(buffer, size, got);
+    }
+    uint64_t SizeHint() const override { return m_file.SizeHint(); }
+
+private:
+    FileInput& m_file;
+};
+
+class MemorySource : public XmlSource
+{
+public:
+    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        got = std::min(size, m_bytes.size());
+        std::memcpy(buffer, m_bytes.data(), got);
+        m_bytes.remove_prefix(got);
+        return true;
+    }
+    uint64_t SizeHint() const override { return m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
+};
+
 } // namespace
 
 // Collects the parser's events into the tree. Nothing here recurses with the nesting depth.
 class XmlTreeBuilder
 {
 public:
-    // sizeHint: the document's size in bytes, when known, to reserve room for the tree.
-    XmlTreeBuilder(XmlTree& tree, uint64_t sizeHint) : m_tree(tree), m_sizeHint(sizeHint) {}
+    explicit XmlTreeBuilder(XmlTree& tree) : m_tree(tree) {}
 
-    bool Parse(int fd);
-    bool Parse(std::string_view bytes);
+    bool Parse(XmlSource& source);
 
 private:
     struct Open
@@ -61,80 +142,69 @@ private:
         uint32_t lastChild;
     };
 
-    XML_Parser CreateParser();
-    void Reserve();
-    bool Finish(XML_Parser parser, bool ok);
-
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes);
     static void XMLCALL OnEnd(void* data, const XML_Char* name);
     static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length);
+    static void XMLCALL OnNamespace(void* data, const XML_Char* prefix, const XML_Char* uri);
     static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
                                   int);
+    template <class Step> static void Run(void* data, Step step);
 
-    void Start(const char* name, const char** attributes);
+    bool Start(const char* name, const char** attributes);
     void End();
     void FlushText();
-    uint32_t Intern(const char* name);
-    uint64_t Store(std::string_view narrow);
-    uint64_t StoreUtf8(std::string_view utf8);
-    uint32_t AddNode(uint32_t name);
-    static uint32_t CheckedIndex(size_t size);
+    uint32_t Intern(std::string_view name);
+    uint32_t AddNode(uint32_t name, const char* data);
 
     XmlTree& m_tree;
-    uint64_t m_sizeHint;
     XML_Parser m_parser = nullptr;
     std::vector<Open> m_open;
     std::string m_pendingText;
-    std::unordered_map<std::string, uint32_t> m_nameIds;
+    std::vector<uint32_t> m_attributeNames; // of the element being started
     bool m_failed = false;
 };
 
-uint32_t XmlTreeBuilder::CheckedIndex(size_t size)
+// Runs one step of the builder for the parser; a step that fails or throws stops the parse.
+template <class Step> void XmlTreeBuilder::Run(void* data, Step step)
 {
-    if (size >= XmlTree::kNone)
+    auto* self = static_cast<XmlTreeBuilder*>(data);
+    // The parser may still report the end of an element whose start stopped it.
+    if (self->m_failed)
+        return;
+    bool ok = false;
+    try {
+        ok = step(*self);
+    } catch (const std::exception&) {
+    }
+    if (ok)
+        return;
+    self->m_failed = true;
+    XML_StopParser(self->m_parser, XML_FALSE);
+}
+
+uint32_t XmlTreeBuilder::Intern(std::string_view name)
+{
+    uint32_t id = m_tree.m_names.Find(name);
+    if (id)
+        return id;
+    if (m_tree.m_names.Count() >= kMaxNames)
+        return 0;
+    return m_tree.m_names.Add(name, m_tree.m_arena);
+}
+
+uint32_t XmlTreeBuilder::AddNode(uint32_t name, const char* data)
+{
+    if (m_tree.m_nodes.Size() >= XmlTree::kNone)
         throw std::length_error("XML document too large");
-    return static_cast<uint32_t>(size);
-}
-
-uint32_t XmlTreeBuilder::Intern(const char* name)
-{
-    auto [it, inserted] = m_nameIds.try_emplace(name, 0);
-    if (inserted) {
-        it->second = CheckedIndex(m_tree.m_names.size());
-        m_tree.m_names.emplace_back(name);
-    }
-    return it->second;
-}
-
-uint64_t XmlTreeBuilder::Store(std::string_view narrow)
-{
-    uint64_t offset = m_tree.m_arena.size();
-    m_tree.m_arena.insert(m_tree.m_arena.end(), narrow.begin(), narrow.end());
-    m_tree.m_arena.push_back('\0');
-    return offset;
-}
-
-// ASCII, nearly all of a ZEL file, is the same in UTF-8 and in narrow text.
-uint64_t XmlTreeBuilder::StoreUtf8(std::string_view utf8)
-{
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Store(NarrowFromUtf8(utf8));
-    }
-    return Store(utf8);
-}
-
-uint32_t XmlTreeBuilder::AddNode(uint32_t name)
-{
-    uint32_t index = CheckedIndex(m_tree.m_nodes.size());
-    m_tree.m_nodes.push_back(XmlTree::Node{name});
+    uint32_t index = static_cast<uint32_t>(m_tree.m_nodes.Size());
+    m_tree.m_nodes.PushBack(XmlTree::Node{name, XmlTree::kNone, data});
     if (m_open.empty())
         return index;
     Open& parent = m_open.back();
     if (parent.lastChild == XmlTree::kNone)
-        m_tree.m_nodes[parent.node].firstChild = index;
+        m_tree.m_nodes[parent.node].name |= XmlTree::kHasChildren;
     else
-        m_tree.m_nodes[parent.lastChild].nextSibling = index;
+        m_tree.m_nodes[parent.lastChild].next = index;
     parent.lastChild = index;
     return index;
 }
@@ -145,28 +215,47 @@ void XmlTreeBuilder::FlushText()
         return;
     // White space between elements is not kept.
     if (!m_open.empty() && !IsAllXmlSpace(m_pendingText)) {
-        std::string narrow = NarrowFromUtf8(m_pendingText);
-        uint32_t textIndex = CheckedIndex(m_tree.m_texts.size());
-        m_tree.m_texts.push_back({Store(narrow), narrow.size()});
-        uint32_t node = AddNode(XmlTree::kTextName);
-        m_tree.m_nodes[node].firstAttribute = textIndex;
+        char* text = m_tree.m_arena.Allocate(m_pendingText.size() + 1);
+        size_t length = WriteNarrow(m_pendingText, text);
+        text[length] = '\0';
+        m_tree.m_arena.Shrink(text, length + 1);
+        AddNode(XmlTree::kTextName, text);
     }
     m_pendingText.clear();
 }
 
-void XmlTreeBuilder::Start(const char* name, const char** attributes)
+bool XmlTreeBuilder::Start(const char* name, const char** attributes)
 {
     FlushText();
-    uint32_t node = AddNode(Intern(name));
-    XmlTree::Node& element = m_tree.m_nodes[node];
-    element.firstAttribute = CheckedIndex(m_tree.m_attributes.size());
+    if (m_open.size() >= kMaxDepth)
+        return false;
+    uint32_t nameId = Intern(name);
+    if (!nameId)
+        return false;
+    m_attributeNames.clear();
+    size_t size = 1;
     for (const char** a = attributes; *a; a += 2) {
         uint32_t attributeName = Intern(a[0]);
-        m_tree.m_attributes.push_back({attributeName, StoreUtf8(a[1])});
+        if (!attributeName || m_attributeNames.size() >= kMaxAttributes)
+            return false;
+        m_attributeNames.push_back(attributeName);
+        size += VarintSize(attributeName) + std::strlen(a[1]) + 1;
     }
-    m_tree.m_nodes[node].attributeCount =
-        CheckedIndex(m_tree.m_attributes.size()) - m_tree.m_nodes[node].firstAttribute;
-    m_open.push_back({node, XmlTree::kNone});
+    const char* data = kNoAttributes;
+    if (!m_attributeNames.empty()) {
+        char* begin = m_tree.m_arena.Allocate(size);
+        char* out = begin;
+        for (size_t i = 0; i < m_attributeNames.size(); ++i) {
+            out = WriteVarint(m_attributeNames[i], out);
+            out += WriteNarrow(attributes[2 * i + 1], out);
+            *out++ = '\0';
+        }
+        *out++ = '\0';
+        m_tree.m_arena.Shrink(begin, static_cast<size_t>(out - begin));
+        data = begin;
+    }
+    m_open.push_back({AddNode(nameId, data), XmlTree::kNone});
+    return true;
 }
 
 void XmlTreeBuilder::End()
@@ -177,35 +266,31 @@ void XmlTreeBuilder::End()
 
 void XMLCALL XmlTreeBuilder::OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
-    auto* self = static_cast<XmlTreeBuilder*>(data);
-    try {
-        self->Start(name, attributes);
-    } catch (const std::exception&) {
-        self->m_failed = true;
-        XML_StopParser(self->m_parser, XML_FALSE);
-    }
+    Run(data, [&](XmlTreeBuilder& self) { return self.Start(name, attributes); });
 }
 
 void XMLCALL XmlTreeBuilder::OnEnd(void* data, const XML_Char*)
 {
-    auto* self = static_cast<XmlTreeBuilder*>(data);
-    try {
-        self->End();
-    } catch (const std::exception&) {
-        self->m_failed = true;
-        XML_StopParser(self->m_parser, XML_FALSE);
-    }
+    Run(data, [](XmlTreeBuilder& self) {
+        self.End();
+        return true;
+    });
 }
 
 void XMLCALL XmlTreeBuilder::OnCharacters(void* data, const XML_Char* text, int length)
 {
-    auto* self = static_cast<XmlTreeBuilder*>(data);
-    try {
-        self->m_pendingText.append(text, static_cast<size_t>(length));
-    } catch (const std::exception&) {
-        self->m_failed = true;
-        XML_StopParser(self->m_parser, XML_FALSE);
-    }
+    Run(data, [&](XmlTreeBuilder& self) {
+        self.m_pendingText.append(text, static_cast<size_t>(length));
+        return true;
+    });
+}
+
+// Each prefix counts as a name: the parser keeps every one it has seen.
+void XMLCALL XmlTreeBuilder::OnNamespace(void* data, const XML_Char* prefix, const XML_Char*)
+{
+    Run(data, [&](XmlTreeBuilder& self) {
+        return self.Intern(std::string("xmlns:") + (prefix ? prefix : "")) != 0;
+    });
 }
 
 // Document type declarations are refused before any of them is read, so no entity can be
@@ -213,174 +298,126 @@ void XMLCALL XmlTreeBuilder::OnCharacters(void* data, const XML_Char* text, int 
 void XMLCALL XmlTreeBuilder::OnDoctype(void* data, const XML_Char*, const XML_Char*,
                                        const XML_Char*, int)
 {
-    auto* self = static_cast<XmlTreeBuilder*>(data);
-    self->m_failed = true;
-    XML_StopParser(self->m_parser, XML_FALSE);
+    Run(data, [](XmlTreeBuilder&) { return false; });
 }
 
-// Room for the tree of a document of that size, judged from ZEL files as written (an element
-// per 40 bytes or more, two attributes per element, values under half the bytes). Letting the
-// vectors grow instead copies them and faults their pages in again at every step, which cost
-// more than the parse itself. Room never used is never touched, so it takes no memory.
-void XmlTreeBuilder::Reserve()
+bool XmlTreeBuilder::Parse(XmlSource& source)
 {
-    try {
-        m_tree.m_nodes.reserve(m_sizeHint / 40);
-        m_tree.m_attributes.reserve(m_sizeHint / 20);
-        m_tree.m_arena.reserve(m_sizeHint / 2);
-    } catch (const std::exception&) {
-        // Only a hint: the vectors still grow as needed.
-    }
-}
-
-XML_Parser XmlTreeBuilder::CreateParser()
-{
-    m_tree.Clear();
-    Reserve();
-    XML_Parser parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+    m_tree.Clear(source.SizeHint());
+    XmlFeeder feeder(source);
+    if (!feeder.Begin())
+        return false;
+    XML_Parser parser = XML_ParserCreateNS(feeder.ParserEncoding(), kNamespaceSeparator);
     if (!parser)
-        return nullptr;
+        return false;
     m_parser = parser;
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnCharacters);
+    XML_SetStartNamespaceDeclHandler(parser, OnNamespace);
     XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetUnknownEncodingHandler(parser, HandleUnknownEncoding, nullptr);
-    return parser;
-}
-
-bool XmlTreeBuilder::Finish(XML_Parser parser, bool ok)
-{
+    bool ok = feeder.Feed(parser);
     XML_ParserFree(parser);
     m_parser = nullptr;
-    ok = ok && !m_failed && !m_tree.m_nodes.empty();
+    ok = ok && !m_failed && m_tree.m_nodes.Size() > 0;
     if (!ok)
         m_tree.Clear();
     return ok;
 }
 
-bool XmlTreeBuilder::Parse(int fd)
+void XmlTree::Clear(uint64_t sizeHint)
 {
-    XML_Parser parser = CreateParser();
-    if (!parser)
-        return false;
-    for (;;) {
-        void* buffer = XML_GetBuffer(parser, kReadChunk);
-        if (!buffer)
-            return Finish(parser, false);
-        ssize_t got;
-        do {
-            got = read(fd, buffer, kReadChunk);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0)
-            return Finish(parser, false);
-        if (XML_ParseBuffer(parser, static_cast<int>(got), got == 0) != XML_STATUS_OK)
-            return Finish(parser, false);
-        if (got == 0)
-            return Finish(parser, true);
-    }
-}
-
-bool XmlTreeBuilder::Parse(std::string_view bytes)
-{
-    XML_Parser parser = CreateParser();
-    if (!parser)
-        return false;
-    bool ok = true;
-    while (ok && bytes.size() > kReadChunk) {
-        ok = XML_Parse(parser, bytes.data(), kReadChunk, XML_FALSE) == XML_STATUS_OK;
-        bytes.remove_prefix(kReadChunk);
-    }
-    ok = ok &&
-         XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
-    return Finish(parser, ok);
-}
-
-void XmlTree::Clear()
-{
-    // Swapping with empty vectors gives the memory back, not just the size.
-    std::vector<Node>().swap(m_nodes);
-    std::vector<Attr>().swap(m_attributes);
-    std::vector<Text>().swap(m_texts);
-    std::vector<std::string>().swap(m_names);
-    std::vector<char>().swap(m_arena);
+    m_nodes.Clear();
+    m_arena.Clear();
+    m_names.Clear();
+    // A node per 32 bytes of a document is more than most have; blocks of 64 Ki nodes at most.
+    unsigned bits = 8;
+    while (bits < 16 && (uint64_t(1) << bits) * 32 < sizeHint)
+        ++bits;
+    m_nodes.SetBlockBits(bits);
+    m_arena.SetBlockSize(static_cast<size_t>(std::min<uint64_t>(sizeHint, SIZE_MAX)));
 }
 
 bool XmlTree::LoadFile(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FileInput file;
+    if (!file.Open(path)) {
+        Clear();
         return false;
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    if (ok)
-        ok = XmlTreeBuilder(*this, S_ISREG(info.st_mode) ? info.st_size : 0).Parse(fd);
-    close(fd);
-    return ok;
+    }
+    FileSource source(file);
+    return XmlTreeBuilder(*this).Parse(source);
 }
 
 bool XmlTree::LoadBytes(std::string_view bytes)
 {
-    return XmlTreeBuilder(*this, bytes.size()).Parse(bytes);
+    MemorySource source(bytes);
+    return XmlTreeBuilder(*this).Parse(source);
 }
 
 XmlNode XmlTree::Root(std::string_view name) const
 {
-    if (m_nodes.empty() || !NameIs(m_nodes[0].name, name))
+    uint32_t id = m_names.Find(name);
+    if (m_nodes.Size() == 0 || id == 0 || NameOf(0) != id)
         return XmlNode();
     return XmlNode(this, 0);
 }
 
+uint32_t XmlTree::FindSibling(uint32_t node, uint32_t name) const
+{
+    while (node != kNone && NameOf(node) != name)
+        node = m_nodes[node].next;
+    return node;
+}
+
 const char* XmlNode::Attribute(std::string_view name) const
 {
-    const XmlTree::Node& node = m_tree->m_nodes[m_index];
-    for (uint32_t i = 0; i < node.attributeCount; ++i) {
-        const XmlTree::Attr& attribute = m_tree->m_attributes[node.firstAttribute + i];
-        if (m_tree->m_names[attribute.name] == name)
-            return m_tree->m_arena.data() + attribute.value;
+    uint32_t id = m_tree->m_names.Find(name);
+    if (!id)
+        return nullptr;
+    const char* record = m_tree->m_nodes[m_index].data;
+    while (*record) {
+        uint32_t attribute = ReadVarint(record);
+        if (attribute == id)
+            return record;
+        record += std::strlen(record) + 1;
     }
     return nullptr;
 }
 
 XmlNode XmlNode::FirstChild(std::string_view name) const
 {
-    for (uint32_t i = m_tree->m_nodes[m_index].firstChild; i != XmlTree::kNone;
-         i = m_tree->m_nodes[i].nextSibling) {
-        if (m_tree->NameIs(m_tree->m_nodes[i].name, name))
-            return XmlNode(m_tree, i);
-    }
-    return XmlNode();
+    uint32_t id = m_tree->m_names.Find(name);
+    if (!id)
+        return XmlNode();
+    uint32_t child = m_tree->FindSibling(m_tree->FirstChildOf(m_index), id);
+    return child == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, child);
 }
 
-XmlNode XmlNode::NextSibling(std::string_view name) const
+XmlNode XmlNode::NextSibling(uint32_t name) const
 {
-    for (uint32_t i = m_tree->m_nodes[m_index].nextSibling; i != XmlTree::kNone;
-         i = m_tree->m_nodes[i].nextSibling) {
-        if (m_tree->NameIs(m_tree->m_nodes[i].name, name))
-            return XmlNode(m_tree, i);
-    }
-    return XmlNode();
+    uint32_t sibling = m_tree->FindSibling(m_tree->m_nodes[m_index].next, name);
+    return sibling == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, sibling);
 }
 
 XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 {
-    return ChildRange(FirstChild(name), name);
+    uint32_t id = m_tree->m_names.Find(name);
+    uint32_t first = id ? m_tree->FindSibling(m_tree->FirstChildOf(m_index), id) : XmlTree::kNone;
+    return ChildRange(first == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, first), id);
 }
 
 std::string XmlNode::Text() const
 {
-    const auto& nodes = m_tree->m_nodes;
-    auto textOf = [&](uint32_t i) {
-        const XmlTree::Text& text = m_tree->m_texts[nodes[i].firstAttribute];
-        return std::string_view(m_tree->m_arena.data() + text.offset, text.length);
-    };
-    uint32_t first = nodes[m_index].firstChild;
+    const XmlTree& tree = *m_tree;
+    uint32_t first = tree.FirstChildOf(m_index);
     if (first == XmlTree::kNone)
         return std::string();
     // The usual case: a single text child.
-    if (nodes[first].name == XmlTree::kTextName && nodes[first].nextSibling == XmlTree::kNone)
-        return std::string(TrimXmlSpace(textOf(first)));
+    if (tree.NameOf(first) == XmlTree::kTextName && tree.m_nodes[first].next == XmlTree::kNone)
+        return std::string(TrimXmlSpace(tree.m_nodes[first].data));
 
     // Mixed content: every descendant text in document order, walked without recursion.
     std::string whole;
@@ -388,12 +425,12 @@ std::string XmlNode::Text() const
     while (!pending.empty()) {
         uint32_t i = pending.back();
         pending.pop_back();
-        if (nodes[i].nextSibling != XmlTree::kNone)
-            pending.push_back(nodes[i].nextSibling);
-        if (nodes[i].name == XmlTree::kTextName)
-            whole += textOf(i);
-        else if (nodes[i].firstChild != XmlTree::kNone)
-            pending.push_back(nodes[i].firstChild);
+        if (tree.m_nodes[i].next != XmlTree::kNone)
+            pending.push_back(tree.m_nodes[i].next);
+        if (tree.NameOf(i) == XmlTree::kTextName)
+            whole += tree.m_nodes[i].data;
+        else if (uint32_t child = tree.FirstChildOf(i); child != XmlTree::kNone)
+            pending.push_back(child);
     }
     return std::string(TrimXmlSpace(whole));
 }

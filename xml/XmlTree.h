@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/XmlStore.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +38,8 @@ public:
 private:
     friend class XmlTree;
     XmlNode(const XmlTree* tree, uint32_t index) : m_tree(tree), m_index(index) {}
-    XmlNode NextSibling(std::string_view name) const;
+    // The next sibling element with that name number.
+    XmlNode NextSibling(uint32_t name) const;
 
     const XmlTree* m_tree = nullptr;
     uint32_t m_index = 0;
@@ -61,9 +64,9 @@ public:
 
     private:
         friend class ChildRange;
-        Iterator(XmlNode node, std::string_view name) : m_node(node), m_name(name) {}
+        Iterator(XmlNode node, uint32_t name) : m_node(node), m_name(name) {}
         XmlNode m_node;
-        std::string_view m_name;
+        uint32_t m_name;
     };
 
     Iterator begin() const { return Iterator(m_first, m_name); }
@@ -71,17 +74,20 @@ public:
 
 private:
     friend class XmlNode;
-    ChildRange(XmlNode first, std::string_view name) : m_first(first), m_name(name) {}
+    ChildRange(XmlNode first, uint32_t name) : m_first(first), m_name(name) {}
     XmlNode m_first;
-    std::string_view m_name;
+    uint32_t m_name;
 };
 
-// A parsed document. Names are interned and all values live in one arena.
+// A parsed document: nodes of 16 bytes in document order, names interned, and all values in
+// one arena.
 class XmlTree
 {
 public:
     // Parses the file; false when it is missing, unreadable, not well-formed (namespaces
-    // included), in an unknown encoding, or declares a document type.
+    // included), in an unknown encoding, declares a document type, or passes one of the limits
+    // that keep any document's memory in proportion to its size (nesting depth, distinct names,
+    // attributes of one element).
     bool LoadFile(const std::string& path);
 
     // Parses a document held in memory, with the same rules.
@@ -95,39 +101,33 @@ private:
     friend class XmlTreeBuilder;
 
     static constexpr uint32_t kNone = UINT32_MAX;
-    static constexpr uint32_t kTextName = UINT32_MAX; // the name of a text node
+    static constexpr uint32_t kTextName = 0;              // the name of a text node
+    static constexpr uint32_t kHasChildren = 0x80000000u; // flag in name; first child follows
 
+    // An element's data is its attributes, each a name number (a variable-length integer, never
+    // 0) and a zero-terminated value, then a 0 byte. A text node's data is its zero-terminated
+    // text. A node's first child, if any, is the node after it.
     struct Node
     {
         uint32_t name;
-        uint32_t firstChild = kNone;
-        uint32_t nextSibling = kNone;
-        uint32_t firstAttribute = 0; // text nodes: the index of their text
-        uint32_t attributeCount = 0;
-    };
-    struct Text
-    {
-        uint64_t offset; // arena offset of the text
-        uint64_t length;
-    };
-    struct Attr
-    {
-        uint32_t name;
-        uint64_t value; // arena offset of the zero-terminated value
+        uint32_t next = kNone;
+        const char* data;
     };
 
-    bool NameIs(uint32_t nameId, std::string_view name) const
+    uint32_t NameOf(uint32_t node) const { return m_nodes[node].name & ~kHasChildren; }
+    uint32_t FirstChildOf(uint32_t node) const
     {
-        return nameId != kTextName && m_names[nameId] == name;
+        return (m_nodes[node].name & kHasChildren) ? node + 1 : kNone;
     }
+    // The first node from this one on along the sibling chain with that name, or kNone.
+    uint32_t FindSibling(uint32_t node, uint32_t name) const;
 
-    void Clear();
+    // Empties the tree; sizeHint, the size of the next document when known, sizes its blocks.
+    void Clear(uint64_t sizeHint = 0);
 
-    std::vector<Node> m_nodes;
-    std::vector<Attr> m_attributes;
-    std::vector<Text> m_texts;
-    std::vector<std::string> m_names;
-    std::vector<char> m_arena;
+    BlockArray<Node> m_nodes;
+    ByteArena m_arena;
+    NameTable m_names;
 };
 
 } // namespace QorZel

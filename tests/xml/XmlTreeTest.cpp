@@ -138,6 +138,20 @@ std::string Utf16(std::u16string_view text, bool bigEndian)
     return bytes;
 }
 
+std::string Utf32(std::u32string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+    for (char32_t unit : text) {
+        for (int k = 0; k < 4; ++k) {
+            int shift = 8 * (bigEndian ? 3 - k : k);
+            bytes += static_cast<char>((unit >> shift) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
 std::string Declared(const std::string& encoding, const std::string& value)
 {
     return "<?xml version='1.0' encoding='" + encoding + "'?><r a='" + value + "'>" + value +
@@ -173,7 +187,43 @@ const SEncodingCase kEncodings[] = {
     {"Shift_JIS ASCII", Declared("Shift_JIS", "a\\b~c"), "a\\b~c"},
     {"shift_jis", Declared("shift_jis", "\\~\x82\xA0"), "\\~?"},
     {"EUC-JP", Declared("EUC-JP", "a\xA4\xA2z"), "a?z"},
+    // 0x8F starts a three-byte character of JIS X 0212; this one is a with acute.
+    {"EUC-JP three-byte sequence", Declared("EUC-JP", "a\x8F\xAB\xA1z"), "a\xE1z"},
     {"Big5", Declared("Big5", "a\xA4\x40z"), "a?z"},
+    // Sharp s is a four-byte sequence in GB18030.
+    {"GB18030 four-byte sequence",
+     Declared("GB18030", "Stra\x81\x30\x89\x38"
+                         "e"),
+     "Stra\xDF"
+     "e"},
+    {"GB18030 two-byte sequence", Declared("GB18030", "a\xB0\xA1z"), "a?z"},
+    {"ISO-2022-JP, a stateful encoding", Declared("ISO-2022-JP", "a\x1B$B\x24\x22\x1B(Bz"), "a?z"},
+    {"UTF-16LE with byte order mark declared ISO-10646-UCS-2",
+     Utf16(u"<?xml version='1.0' encoding='ISO-10646-UCS-2'?><r a='\u00FC\u20AC\u3042'>\u00FC</r>",
+           false),
+     ""},
+    {"UTF-16BE with byte order mark declared UCS-2",
+     Utf16(u"<?xml version='1.0' encoding='UCS-2'?><r a='\u00FC\u20AC\u3042'>\u00FC</r>", true),
+     ""},
+    {"UTF-32LE with byte order mark",
+     Utf32(U"<?xml version='1.0' encoding='UTF-32'?><r a='\u00FC\u20AC\u3042'>\u00FC</r>", false),
+     ""},
+    {"UTF-32BE with byte order mark", Utf32(U"<r a='\u00FC\u20AC\u3042'>\u00FC</r>", true), ""},
+    // The bytes that Windows-1252 leaves undefined are the C1 controls of the same value, which
+    // narrow text holds as those bytes.
+    {"windows-1252 bytes it leaves undefined", Declared("windows-1252", "\x81\x8D\x8F\x90\x9D"),
+     "\x81\x8D\x8F\x90\x9D"},
+    // U+0083 is not a character of Windows-1252.
+    {"windows-1250 bytes it leaves undefined", Declared("windows-1250", "\x81\x83"), "\x81?"},
+    {"UTF-8 with byte order mark declared UTF-8", kUtf8Mark + Declared("UTF-8", "\xC3\xBC"),
+     "\xFC"},
+    {"UTF-8 with byte order mark declared utf8", kUtf8Mark + Declared("utf8", "\xC3\xBC"), "\xFC"},
+    // <?xml version="1.0" encoding="IBM037"?><r a="xü">xü</r>
+    {"EBCDIC",
+     "\x4c\x6f\xa7\x94\x93\x40\xa5\x85\x99\xa2\x89\x96\x95\x7e\x7f\xf1\x4b\xf0\x7f"
+     "\x40\x85\x95\x83\x96\x84\x89\x95\x87\x7e\x7f\xc9\xc2\xd4\xf0\xf3\xf7\x7f\x6f"
+     "\x6e\x4c\x99\x40\x81\x7e\x7f\xa7\xdc\x7f\x6e\xa7\xdc\x4c\x61\x99\x6e",
+     "x\xFC"},
 };
 
 TEST(XmlTree, Encodings)
@@ -185,7 +235,8 @@ TEST(XmlTree, Encodings)
         XmlNode root = tree.Root("r");
         ASSERT_TRUE(root);
         if (c.narrow.empty()) {
-            // The UTF-16 rows: the value holds ü, € and a character Windows-1252 lacks.
+            // The UTF-16 and UTF-32 rows: the value holds ü, € and a character Windows-1252
+            // lacks.
             EXPECT_EQ(Value(root.Attribute("a")), "\xFC\x80?");
             EXPECT_EQ(root.Text(), "\xFC");
             continue;
@@ -213,7 +264,23 @@ const SRefusedCase kRefused[] = {
     {"truncated UTF-8", "<objects a='\xC3'/>"},
     {"Latin-1 bytes declared as UTF-8", Declared("UTF-8", "\xFC")},
     {"unknown encoding", Declared("x-no-such-encoding", "a")},
-    {"byte undefined in its encoding", Declared("windows-1252", "\x81")},
+    {"byte undefined in its encoding", Declared("ISO-8859-3", "\xA5")},
+    {"UTF-8 byte order mark with ISO-8859-1 declared", kUtf8Mark + Declared("ISO-8859-1", "\xFC")},
+    {"UTF-8 byte order mark with windows-1250 declared",
+     kUtf8Mark + Declared("windows-1250", "\xE4")},
+    {"UTF-8 byte order mark with UTF-16 declared", kUtf8Mark + Declared("UTF-16", "a")},
+    {"UTF-16 byte order mark with ISO-8859-1 declared",
+     Utf16(u"<?xml version='1.0' encoding='ISO-8859-1'?><objects/>", false)},
+    {"UTF-16LE byte order mark with UCS-2BE declared",
+     Utf16(u"<?xml version='1.0' encoding='UCS-2BE'?><objects/>", false)},
+    {"UTF-32LE byte order mark with UTF-32BE declared",
+     Utf32(U"<?xml version='1.0' encoding='UTF-32BE'?><objects/>", false)},
+    {"lone surrogate in UTF-16 declared UCS-2",
+     Utf16(u"<?xml version='1.0' encoding='UCS-2'?><objects a='\xD800'/>", false)},
+    {"truncated GB18030 sequence", Declared("GB18030", "\x81\x30\x89")},
+    {"truncated EUC-JP three-byte sequence", Declared("EUC-JP", "\x8F\xAB")},
+    {"byte outside ISO-2022-JP", Declared("ISO-2022-JP", "a\x80")},
+    {"EBCDIC without a declaration", "\x4c\x6f\xa7\x94\x93\x6f\x6e\x4c\x99\x61\x6e"},
     {"invalid Shift_JIS pair", Declared("Shift_JIS", "\x82\x20")},
     {"undeclared element prefix", "<p:objects/>"},
     {"undeclared attribute prefix", "<objects p:a='1'/>"},
@@ -343,6 +410,111 @@ TEST(XmlTree, FileThatCannotBeReadIsRefused)
     XmlTree tree;
     EXPECT_TRUE(tree.LoadFile(file));
     EXPECT_TRUE(tree.Root("objects"));
+}
+
+std::string Nested(int depth)
+{
+    std::string document;
+    for (int i = 0; i < depth; ++i)
+        document += "<a>";
+    for (int i = 0; i < depth; ++i)
+        document += "</a>";
+    return document;
+}
+
+// One element with that many attributes of distinct names; padding makes its start tag long.
+std::string ManyAttributes(int count, size_t padding = 0)
+{
+    std::string document = "<r p='" + std::string(padding, 'x') + "'";
+    for (int i = 1; i < count; ++i)
+        document += " a" + std::to_string(i) + "=''";
+    return document + "/>";
+}
+
+std::string ManyElementNames(int count)
+{
+    std::string document = "<r>";
+    for (int i = 1; i < count; ++i)
+        document += "<e" + std::to_string(i) + "/>";
+    return document + "</r>";
+}
+
+std::string ManyPrefixes(int count)
+{
+    std::string document = "<r>";
+    for (int i = 1; i < count; ++i)
+        document += "<e xmlns:p" + std::to_string(i) + "='urn:x'/>";
+    return document + "</r>";
+}
+
+struct SLimitCase
+{
+    const char* name;
+    std::string document;
+    bool loads;
+};
+
+// The parser keeps a record for every open element and every distinct name, and takes memory
+// for all attributes of an element before it reports the element; these limits keep what any
+// document takes in proportion to its size. Distinct names count element, attribute and prefix
+// names together.
+const SLimitCase kLimits[] = {
+    {"nesting at the limit", Nested(250000), true},
+    {"nesting beyond the limit", Nested(250001), false},
+    {"names at the limit", ManyElementNames(50000), true},
+    {"element names beyond the limit", ManyElementNames(50001), false},
+    {"attribute names beyond the limit", ManyAttributes(50001), false},
+    {"attributes beyond the limit in a long start tag", ManyAttributes(50002, 3 << 20), false},
+    {"namespace prefixes beyond the limit", ManyPrefixes(50000), false},
+};
+
+TEST(XmlTree, LimitsOnDepthNamesAndAttributes)
+{
+    for (const SLimitCase& c : kLimits) {
+        SCOPED_TRACE(c.name);
+        XmlTree tree;
+        EXPECT_EQ(tree.LoadBytes(c.document), c.loads);
+    }
+}
+
+// Tokens longer than the parser's read chunk (attribute values, comments, CDATA sections,
+// processing instructions, start tags) are held back until complete; whatever their closing
+// characters look like inside them, they come through whole.
+TEST(XmlTree, LongTokensComeThroughWhole)
+{
+    constexpr size_t kLong = 3 << 20;
+    std::string value;
+    while (value.size() < kLong)
+        value += "x>\"=!--?>]]>";
+    std::string cdata;
+    while (cdata.size() < kLong)
+        cdata += "c]>-->?>";
+    std::string comment;
+    while (comment.size() < kLong)
+        comment += "-x";
+    std::string body = "<r a='" + value + "' b='2'>t<!--" + comment + "-->u<![CDATA[" + cdata +
+                       "]]><?pi " + std::string(kLong, '?') + " ?><e" + std::string(kLong, ' ') +
+                       "c='3'/></r>";
+    const std::pair<const char*, std::string> documents[] = {
+        {"UTF-8", body},
+        {"decoded", "<?xml version='1.0' encoding='GB18030'?>" + body},
+        {"UTF-16", Utf16(std::u16string(body.begin(), body.end()), false)},
+    };
+    TempDir dir;
+    for (const auto& [name, document] : documents) {
+        std::string path = dir.Write("long.xml", document);
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (fromFile ? " from a file" : " from memory"));
+            XmlTree tree;
+            ASSERT_TRUE(fromFile ? tree.LoadFile(path) : tree.LoadBytes(document));
+            XmlNode root = tree.Root("r");
+            ASSERT_TRUE(root);
+            EXPECT_TRUE(Value(root.Attribute("a")) == value);
+            EXPECT_EQ(Value(root.Attribute("b")), "2");
+            EXPECT_EQ(Value(root.FirstChild("e").Attribute("c")), "3");
+            EXPECT_TRUE(root.Text() == "tu" + cdata);
+        }
+    }
 }
 
 } // namespace
