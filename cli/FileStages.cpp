@@ -2,28 +2,22 @@
 
 #include "platform/Console.h"
 
-#include <exception>
 #include <functional>
 
 namespace QorZel {
 namespace {
 
+// File stages print a message on a line of its own, in the console's code page.
+void PrintFailureMessage(const char* text)
+{
+    PrintLine("Failure. Error message:");
+    PrintLine(text ? ConvertToConsoleText(text) : "Unknown exception");
+}
+
 bool RunFileStage(const char* action, const std::string& path, const std::function<void()>& work)
 {
     PrintLine(std::string(action) + "\"" + path + "\"...");
-    try {
-        work();
-    } catch (const std::exception& error) {
-        PrintLine("Failure. Error message:");
-        const char* text = error.what();
-        PrintLine(text ? ConvertToConsoleText(text) : "Unknown exception");
-        return false;
-    } catch (...) {
-        PrintLine("Failure.");
-        return false;
-    }
-    PrintLine("Success.");
-    return true;
+    return RunStage(work, PrintFailureMessage);
 }
 
 } // namespace

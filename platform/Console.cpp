@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <exception>
 #include <iostream>
 
 namespace QorZel {
@@ -23,6 +24,21 @@ void PrintLines(const std::string& text)
         PrintLine(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+bool RunStage(const std::function<void()>& work, void (*printMessage)(const char* text))
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        printMessage(error.what());
+        return false;
+    } catch (...) {
+        PrintLine("Failure.");
+        return false;
+    }
+    PrintLine("Success.");
+    return true;
 }
 
 } // namespace QorZel

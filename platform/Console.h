@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace QorZel {
@@ -12,5 +13,10 @@ void PrintLine(const std::string& line);
 
 // Prints each line of a text ending in a line break, flushing after every line.
 void PrintLines(const std::string& text);
+
+// Runs a stage's work and prints how it ended: "Success.", or "Failure." for an exception that is
+// no std::exception (a COM error), or the text of a std::exception through printMessage (null
+// when it carries none). True when the work succeeded.
+bool RunStage(const std::function<void()>& work, void (*printMessage)(const char* text));
 
 } // namespace QorZel

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iostream>
 #include <ftw.h>
 #include <iterator>
 #include <sstream>
@@ -170,6 +171,33 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup&
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+EnvironmentScope::EnvironmentScope(const std::string& name, const std::string& value) : m_name(name)
+{
+    if (const char* saved = std::getenv(name.c_str()))
+        m_saved = saved;
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+EnvironmentScope::~EnvironmentScope()
+{
+    if (m_saved)
+        setenv(m_name.c_str(), m_saved->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+StdoutCapture::StdoutCapture() : m_saved(std::cout.rdbuf(m_text.rdbuf())) {}
+
+StdoutCapture::~StdoutCapture()
+{
+    std::cout.rdbuf(m_saved);
+}
+
+std::string StdoutCapture::Text() const
+{
+    return m_text.str();
 }
 
 std::string LoadText(CZelDocument& document, const std::string& xml)

@@ -2,6 +2,8 @@
 
 #include "model/ZelDocument.h"
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,35 @@ struct SRunSetup
     std::string redirections;
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup);
+
+// Sets an environment variable of this process and puts the earlier value back on exit.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(const std::string& name, const std::string& value);
+    ~EnvironmentScope();
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_saved;
+};
+
+// Collects what this process prints to standard output while the object lives.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    std::string Text() const;
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_saved;
+};
 
 // Loads a document from XML text; the error message when the load failed, else empty.
 std::string LoadText(CZelDocument& document, const std::string& xml);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The operating system's part of temporary exchange files.
+namespace QorZel {
+
+// The current user's temporary folder, ending in a path separator; nothing when there is none.
+std::optional<std::string> GetTempFolder();
+
+// Tests: the folder taken when the user names none (empty for the system's own).
+void SetTempFolderFallback(const std::string& folder);
+
+enum class ENewFile
+{
+    Created,
+    Taken,  // the name exists already, as whatever kind of entry
+    Failed, // the folder does not let a file be created
+};
+
+// Creates path as a new empty file that only the user may read and write. An existing name is
+// never opened, followed or reused, whatever it names (a file, a folder, a link, dangling or not).
+ENewFile CreateNewPrivateFile(const std::string& path);
+
+// Removes the file; whether that worked is not examined.
+void RemoveFile(const std::string& path);
+
+// Removes path when it is an empty regular file.
+void RemoveFileIfEmpty(const std::string& path);
+
+} // namespace QorZel
