@@ -1,8 +1,12 @@
 #include "platform/Registry.h"
 
+#include "platform/FileOutput.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <ftw.h>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
@@ -33,6 +37,11 @@ std::string SoftwareFolder(RegistryHive hive)
                                                 : g_roots.localMachineSoftware;
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
 bool IsReadableFolder(const std::string& folder)
 {
     struct stat info;
@@ -47,7 +56,8 @@ RegistryKey RegistryKey::Hive(RegistryHive hive)
     return RegistryKey(hive, std::string());
 }
 
-std::optional<RegistryKey> RegistryKey::OpenSubKey(std::string_view path) const
+std::optional<std::string> RegistryKey::SubKeyFolder(std::string_view path,
+                                                     bool mustBeReadable) const
 {
     std::string folder = m_folder;
     size_t position = 0;
@@ -67,10 +77,50 @@ std::optional<RegistryKey> RegistryKey::OpenSubKey(std::string_view path) const
         } else {
             folder += '/' + component;
         }
-        if (!IsReadableFolder(folder))
+        if (mustBeReadable && !IsReadableFolder(folder))
             return std::nullopt;
     }
-    return RegistryKey(m_hive, folder);
+    return folder;
+}
+
+std::optional<RegistryKey> RegistryKey::OpenSubKey(std::string_view path) const
+{
+    std::optional<std::string> folder = SubKeyFolder(path, true);
+    if (!folder)
+        return std::nullopt;
+    return RegistryKey(m_hive, *folder);
+}
+
+std::optional<RegistryKey> RegistryKey::CreateSubKey(std::string_view path) const
+{
+    std::optional<std::string> folder = SubKeyFolder(path, false);
+    if (!folder || folder->empty() || !CreateFolders(*folder))
+        return std::nullopt;
+    return RegistryKey(m_hive, *folder);
+}
+
+bool RegistryKey::SetValue(std::string_view name, std::string_view data) const
+{
+    if (m_folder.empty())
+        return false;
+    try {
+        FileOutput file(m_folder + '/' + std::string(name));
+        file.Write(data);
+        file.Commit();
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
+}
+
+bool RegistryKey::DeleteSubKeyTree(std::string_view path) const
+{
+    std::optional<std::string> folder = SubKeyFolder(path, false);
+    if (!folder || *folder == m_folder)
+        return false;
+    nftw(folder->c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    struct stat info;
+    return lstat(folder->c_str(), &info) != 0 && errno == ENOENT;
 }
 
 bool RegistryKey::HasValue(std::string_view name) const
@@ -85,13 +135,7 @@ std::optional<std::string> RegistryKey::ReadValue(std::string_view name) const
 {
     if (!HasValue(name))
         return std::nullopt;
-    std::ifstream file(m_folder + '/' + std::string(name), std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return data;
+    return ReadWholeFile(m_folder + '/' + std::string(name));
 }
 
 void SetRegistryRoots(const SRegistryRoots& roots)

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// A read-only, folder-backed stand-in for the Windows registry: a key is a folder, a value is a
-// file whose bytes are the value's data. HKEY_CURRENT_USER\SOFTWARE is $XDG_CONFIG_HOME
-// (default $HOME/.config), HKEY_LOCAL_MACHINE\SOFTWARE is /etc.
+// A folder-backed stand-in for the Windows registry: a key is a folder, a value is a file whose
+// bytes are the value's data; a key's default value is the file "@". HKEY_CURRENT_USER\SOFTWARE
+// is $XDG_CONFIG_HOME (default $HOME/.config), HKEY_LOCAL_MACHINE\SOFTWARE is /etc. ZelCli only
+// reads it; the stand-in host's control command writes its class registrations.
 namespace QorZel {
 
 enum class RegistryHive
@@ -31,7 +32,20 @@ public:
     // The value's bytes, or nothing when it cannot be read.
     std::optional<std::string> ReadValue(std::string_view name) const;
 
+    // Opens a key below this one, creating every missing key on the way.
+    std::optional<RegistryKey> CreateSubKey(std::string_view path) const;
+
+    // Stores a value's bytes through a safe replace; false when they could not be stored.
+    bool SetValue(std::string_view name, std::string_view data) const;
+
+    // Deletes a key below this one with its subkeys and values; true when it is gone.
+    bool DeleteSubKeyTree(std::string_view path) const;
+
 private:
+    // The folder of a key below this one; nothing for a path outside SOFTWARE. With
+    // mustBeReadable, every folder on the way must exist and be readable.
+    std::optional<std::string> SubKeyFolder(std::string_view path, bool mustBeReadable) const;
+
     RegistryKey(RegistryHive hive, std::string folder) : m_hive(hive), m_folder(std::move(folder))
     {
     }

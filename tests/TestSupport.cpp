@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
-#include <iostream>
 #include <ftw.h>
+#include <iostream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -118,10 +120,29 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+std::string BuiltPath(const char* variable, const char* built)
+{
+    const char* path = std::getenv(variable);
+    return path && *path ? path : built;
+}
+
+} // namespace
+
 std::string ZelCliPath()
 {
-    const char* path = std::getenv("ZELCLI_BINARY");
-    return path && *path ? path : ZELCLI_BINARY;
+    return BuiltPath("ZELCLI_BINARY", ZELCLI_BINARY);
+}
+
+std::string StandinCommandPath()
+{
+    return BuiltPath("STANDIN_COMMAND", STANDIN_COMMAND);
+}
+
+std::string StandinLibraryPath()
+{
+    return BuiltPath("STANDIN_LIBRARY", STANDIN_LIBRARY);
 }
 
 const char* const kSkippedAsRoot =
@@ -139,30 +160,65 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const std::strin
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup)
 {
     TempDir config;
-    if (!setup.language.empty()) {
-        std::string key = config.Path() + "/Torvask/Quarvel";
-        std::system(("mkdir -p " + ShellQuote(key)).c_str());
-        WriteFileBytes(key + "/Language", setup.language);
+    if (!setup.language.empty())
+        WriteLanguageSetting(config.Path(), setup.language);
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config.Path()};
+    environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
+    return RunProgram(ZelCliPath(), arguments, environment,
+                      setup.workDir.empty() ? config.Path() : setup.workDir, setup.redirections);
+}
+
+void WriteLanguageSetting(const std::string& configFolder, const std::string& language)
+{
+    std::string key = configFolder + "/Torvask/Quarvel";
+    std::system(("mkdir -p " + ShellQuote(key)).c_str());
+    WriteFileBytes(key + "/Language", language);
+}
+
+SRunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, const std::string& workDir,
+                      const std::string& redirections)
+{
+    TempDir errors;
+    // Pieces are appended one by one: GCC 12 warns wrongly about " " + a temporary string.
+    std::string command;
+    if (!workDir.empty())
+        command += "cd " + ShellQuote(workDir) + " && ";
+    // The last entry for a name wins; env takes its removals before its settings.
+    std::map<std::string, std::optional<std::string>> variables;
+    for (const std::string& variable : environment) {
+        size_t equals = variable.find('=');
+        if (equals == std::string::npos)
+            variables[variable] = std::nullopt;
+        else
+            variables[variable.substr(0, equals)] = variable;
     }
-    std::string command = "cd ";
-    command += ShellQuote(setup.workDir.empty() ? config.Path() : setup.workDir);
-    command += " && XDG_CONFIG_HOME=";
-    command += ShellQuote(config.Path());
-    command += " env";
-    for (const std::string& variable : setup.environment) {
-        command += variable.find('=') == std::string::npos ? " -u " : " ";
-        command += ShellQuote(variable);
+    command += "env";
+    for (const auto& [name, setting] : variables) {
+        if (!setting) {
+            command += " -u ";
+            command += ShellQuote(name);
+        }
+    }
+    for (const auto& [name, setting] : variables) {
+        if (setting) {
+            command += ' ';
+            command += ShellQuote(*setting);
+        }
     }
     command += " ";
-    command += ShellQuote(ZelCliPath());
+    command += ShellQuote(program);
     for (const std::string& argument : arguments) {
         command += ' ';
         command += ShellQuote(argument);
     }
-    command += " </dev/null " + setup.redirections;
+    // Standard error goes to a file of its own unless the caller sends it elsewhere.
+    command += " </dev/null 2>";
+    command += ShellQuote(errors.File("err"));
+    command += " " + redirections;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
-        throw std::runtime_error("cannot run ZelCli");
+        throw std::runtime_error("cannot run " + program);
     SRunResult result;
     char buffer[4096];
     size_t got;
@@ -170,6 +226,7 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup&
         result.out.append(buffer, got);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadFileBytes(errors.File("err"));
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared fixtures: temporary folders, files, running the built program, and a load or save
@@ -37,6 +38,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The built program. ZELCLI_BINARY and ZEL_SOURCE_DIR in the environment override the paths the
 // build knows, so that a copy of the tests runs elsewhere, as the unprivileged rerun does.
 std::string ZelCliPath();
+// The stand-in host's control command and library; STANDIN_COMMAND and STANDIN_LIBRARY override.
+std::string StandinCommandPath();
+std::string StandinLibraryPath();
 
 // What a test that permissions cannot stop as root says when it skips; the unprivileged rerun
 // fails when it sees this.
@@ -48,6 +52,7 @@ struct SRunResult
 {
     std::string out;
     int exitCode = -1;
+    std::string err;
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments,
                      const std::string& language = "English", const std::string& workDir = "");
@@ -63,6 +68,16 @@ struct SRunSetup
     std::string redirections;
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup);
+
+// Writes the user's language setting below a folder that stands for $XDG_CONFIG_HOME.
+void WriteLanguageSetting(const std::string& configFolder, const std::string& language);
+
+// Runs a program with the arguments, in workDir when given. Each environment entry
+// "NAME=VALUE" sets a variable, a bare "NAME" removes it; redirections are shell redirections of
+// the program's streams. Standard error comes back in err unless redirected.
+SRunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, const std::string& workDir = "",
+                      const std::string& redirections = "");
 
 // Sets an environment variable of this process and puts the earlier value back on exit.
 class EnvironmentScope

@@ -1,6 +1,7 @@
 #include "platform/Com.h"
 
 #include "TestSupport.h"
+#include "messages/RegistryRootsScope.h"
 #include "platform/ComObject.h"
 #include "platform/ComScope.h"
 #include "platform/ComSupport.h"
@@ -170,6 +171,82 @@ TEST_F(Com, RegisteredClassesServeUntilRevoked)
     EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
     EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_ALL, IID_IUnknown, none.ReceiveVoid()),
               REGDB_E_CLASSNOTREG);
+}
+
+// Registrations in the registry: this user's before the machine's.
+class ComRegistry : public Com
+{
+protected:
+    void Register(const std::string& software, const std::string& server)
+    {
+        std::string key = software + "/Classes/CLSID/" + FormatGuid(kTestClass) + "/InprocServer32";
+        ASSERT_EQ(std::system(("mkdir -p '" + key + "'").c_str()), 0);
+        WriteFileBytes(key + "/@", server);
+    }
+
+    // The stand-in host's library serves only the host's classes: when the class of the test
+    // is not available, the library was found, loaded and asked.
+    HRESULT Create()
+    {
+        CoInitialize(nullptr);
+        ComPtr<IUnknown> object;
+        HRESULT result =
+            CoCreateInstance(kTestClass, nullptr, CLSCTX_ALL, IID_IUnknown, object.ReceiveVoid());
+        EXPECT_FALSE(object);
+        UninitialiseCom();
+        return result;
+    }
+
+    TempDir m_dir;
+    std::string m_user = m_dir.File("user");
+    std::string m_machine = m_dir.File("machine");
+    RegistryRootsScope m_roots{{m_user, m_machine}};
+};
+
+constexpr HRESULT kModuleNotFound = static_cast<HRESULT>(0x8007007E);
+
+TEST_F(ComRegistry, NoRegistrationNoClass)
+{
+    EXPECT_EQ(Create(), REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ComRegistry, MachineRegistrationServes)
+{
+    Register(m_machine, StandinLibraryPath());
+    EXPECT_EQ(Create(), CLASS_E_CLASSNOTAVAILABLE);
+}
+
+TEST_F(ComRegistry, UserRegistrationComesFirst)
+{
+    Register(m_machine, StandinLibraryPath());
+    Register(m_user, m_dir.File("missing.so"));
+    EXPECT_EQ(Create(), kModuleNotFound);
+}
+
+TEST_F(ComRegistry, ValueEndsAtItsFirstZeroByte)
+{
+    Register(m_user, StandinLibraryPath() + '\0' + "rest");
+    EXPECT_EQ(Create(), CLASS_E_CLASSNOTAVAILABLE);
+}
+
+TEST_F(ComRegistry, ServersThatCannotServe)
+{
+    const struct
+    {
+        const char* situation;
+        std::string server;
+        HRESULT result;
+    } cases[] = {
+        {"a missing file", m_dir.File("missing.so"), kModuleNotFound},
+        {"an empty value", "", kModuleNotFound},
+        {"a file that is no library", m_dir.Write("text.so", "not a library"), kModuleNotFound},
+        {"a library without DllGetClassObject", "libc.so.6", CO_E_ERRORINDLL},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.situation);
+        Register(m_user, row.server);
+        EXPECT_EQ(Create(), row.result);
+    }
 }
 
 TEST_F(Com, RunGivesTheObjectsOwnResult)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Folders, whole-file reads and file locks, for the stand-in host's state.
+namespace QorZel {
+
+// Creates the folder and every missing one above it, each for the user alone; true when the
+// folder exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// The bytes of a file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The folder of the running program's file.
+std::string ExecutableFolder();
+
+// A lock on a file, held until the object goes; the file is created for the user when missing.
+// Shared locks exclude only an exclusive one. Throws std::runtime_error when the lock file cannot
+// be opened.
+class CFileLock
+{
+public:
+    enum class EMode
+    {
+        Shared,
+        Exclusive,
+    };
+    CFileLock(const std::string& path, EMode mode);
+    ~CFileLock();
+    CFileLock(const CFileLock&) = delete;
+    CFileLock& operator=(const CFileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace QorZel
