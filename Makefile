@@ -1,14 +1,21 @@
-# Two commands on a fresh machine: `make run` and `make test`.
+# Two commands on a fresh machine: `make run` and `make test`; `make windows` and
+# `make test-windows` build and test the Windows program.
 BUILD_DIR ?= build
+WINDOWS_BUILD_DIR ?= build-windows
+PREFIX ?= /usr/local
 BUILD_TYPE ?= Release
 SAMPLE ?= examples/sample-road.zel
 ARGS ?= /l $(SAMPLE) /s $(BUILD_DIR)/sample-road-out.zel
 
 # Debian packages the build, the tests and the benchmark need.
 PACKAGES := g++ make cmake libexpat1-dev libgtest-dev libgmock-dev libxml2-utils time python3 \
-    util-linux
+    util-linux man-db
 # What `make check` needs beyond them: clang with libFuzzer and the sanitizer runtimes.
 CHECK_PACKAGES := clang libclang-rt-dev
+# What the Windows build adds: the cross compiler, Wine to run the tests, and what it takes to
+# fetch and build expat from Debian's source package (and GoogleTest from Debian's sources).
+WINDOWS_PACKAGES := make cmake g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake \
+    libtool googletest zip
 
 # The sanitized build of `make check`: any finding ends the run that made it.
 CHECK_DIR ?= build-check
@@ -16,7 +23,8 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 CHECK_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps check-deps build run test check bench bench-shapes fuzz format clean
+.PHONY: all deps check-deps windows-deps build run test check install windows test-windows \
+    windows-package bench bench-shapes fuzz format clean
 
 all: build
 
@@ -42,6 +50,9 @@ deps:
 check-deps:
 	$(call install-missing,$(CHECK_PACKAGES))
 
+windows-deps:
+	$(call install-missing,$(WINDOWS_PACKAGES))
+
 $(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
@@ -64,6 +75,29 @@ check: deps check-deps
 	cd $(CHECK_DIR) && $(CHECK_ENV) ctest --output-on-failure -j$$(nproc)
 	fuzz/run.sh 60
 
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+windows: windows-deps
+	windows/build-expat.sh $(WINDOWS_BUILD_DIR)
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DEXPAT_INCLUDE_DIR=$(abspath $(WINDOWS_BUILD_DIR))/expat/include \
+	    -DEXPAT_LIBRARY=$(abspath $(WINDOWS_BUILD_DIR))/expat/lib/libexpat.a
+	cmake --build $(WINDOWS_BUILD_DIR) -j$$(nproc)
+
+test-windows: windows
+	windows/test-windows.sh $(WINDOWS_BUILD_DIR)
+
+# The zip a Windows user unpacks: the program and how to set it up, with Windows line ends.
+windows-package: windows
+	rm -rf $(WINDOWS_BUILD_DIR)/package $(WINDOWS_BUILD_DIR)/ZelCli-windows.zip
+	mkdir -p $(WINDOWS_BUILD_DIR)/package/ZelCli
+	x86_64-w64-mingw32-strip -o $(WINDOWS_BUILD_DIR)/package/ZelCli/ZelCli.exe \
+	    $(WINDOWS_BUILD_DIR)/ZelCli.exe
+	sed 's/$$/\r/' windows/README-Windows.txt >$(WINDOWS_BUILD_DIR)/package/ZelCli/README.txt
+	cd $(WINDOWS_BUILD_DIR)/package && zip -q -r -X ../ZelCli-windows.zip ZelCli
+	@echo "$(WINDOWS_BUILD_DIR)/ZelCli-windows.zip"
+
 bench: build
 	bench/run.sh $(BUILD_DIR)
 
@@ -77,4 +111,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(CHECK_DIR)
+	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(WINDOWS_BUILD_DIR)

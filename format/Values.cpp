@@ -1,11 +1,12 @@
 #include "format/Values.h"
 
+#include "platform/Locale.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace QorZel {
 namespace {
@@ -27,12 +28,6 @@ bool OnlyBlanksFollow(const char* text)
     return *SkipBlanks(text) == '\0';
 }
 
-locale_t ClassicLocale()
-{
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return classic;
-}
-
 // strtod in the classic locale; from_chars first, since it gives the same correctly rounded
 // result for plain decimal text and is much faster.
 double ConvertDouble(const char* text, const char*& end)
@@ -46,7 +41,7 @@ double ConvertDouble(const char* text, const char*& end)
         }
     }
     char* stop;
-    double value = strtod_l(text, &stop, ClassicLocale());
+    double value = StrtodClassic(text, &stop);
     end = stop;
     return value;
 }

@@ -5,6 +5,10 @@
 
 namespace QorZel {
 
+// Readies standard output for a run: a reader that goes away early must not end the process,
+// so the stages still run and the exit code still tells how they went.
+void PrepareStandardOutput();
+
 // Converts a narrow message text into the console's code page 850.
 std::string ConvertToConsoleText(const std::string& text);
 

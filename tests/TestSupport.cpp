@@ -1,63 +1,35 @@
 #include "TestSupport.h"
 
-#include "platform/Registry.h"
-
-#include <gtest/gtest.h>
+#include "platform/TextDecoder.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
+#include <filesystem>
 #include <fstream>
-#include <ftw.h>
 #include <iostream>
 #include <iterator>
-#include <map>
-#include <optional>
-#include <sstream>
+#include <memory>
+#include <random>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace QorZel::Test {
 namespace {
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
+namespace fs = std::filesystem;
 
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// Unit tests run with English messages and registry roots of their own, whatever the machine
-// has configured.
+// Unit tests run with English messages and a registry of their own, whatever the machine has
+// configured.
 class EnglishEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        m_root = std::make_unique<TempDir>();
-        WriteFileBytes(m_root->Path() + "/user", "");
-        std::string user = m_root->Path() + "/user-software";
-        std::string machine = m_root->Path() + "/machine-software";
-        std::string key = user + "/Torvask/Quarvel";
-        std::system(("mkdir -p " + ShellQuote(key) + " " + ShellQuote(machine)).c_str());
-        WriteFileBytes(key + "/Language", "English");
-        SetRegistryRoots({user, machine});
+        m_registry = std::make_unique<ScopedTestRegistry>();
+        m_registry->SetValue(RegistryHive::CurrentUser, "Torvask\\Quarvel", "Language", "English");
     }
-    void TearDown() override { m_root.reset(); }
+    void TearDown() override { m_registry.reset(); }
 
 private:
-    std::unique_ptr<TempDir> m_root;
+    std::unique_ptr<ScopedTestRegistry> m_registry;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new EnglishEnvironment);
@@ -68,17 +40,29 @@ const char* const kSavedHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standal
 
 TempDir::TempDir()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zeltest-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
+    static std::mt19937 random{std::random_device{}()};
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = base / ("zeltest-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            m_path = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir()
 {
-    std::system(("chmod -R u+rwx " + ShellQuote(m_path) + " 2>/dev/null").c_str());
-    nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    // Tests take rights away; give them back so that everything can go.
+    std::error_code error;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
+    for (fs::recursive_directory_iterator it(m_path, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_symlink(error))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+    fs::remove_all(m_path, error);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const
@@ -91,15 +75,9 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 std::vector<std::string> TempDir::Entries() const
 {
     std::vector<std::string> names;
-    DIR* dir = opendir(m_path.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_path, error))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -160,89 +138,14 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const std::strin
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup)
 {
     TempDir config;
-    if (!setup.language.empty())
+    if (setup.language.empty())
+        ClearLanguageSetting(config.Path());
+    else
         WriteLanguageSetting(config.Path(), setup.language);
     std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config.Path()};
     environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
     return RunProgram(ZelCliPath(), arguments, environment,
                       setup.workDir.empty() ? config.Path() : setup.workDir, setup.redirections);
-}
-
-void WriteLanguageSetting(const std::string& configFolder, const std::string& language)
-{
-    std::string key = configFolder + "/Torvask/Quarvel";
-    std::system(("mkdir -p " + ShellQuote(key)).c_str());
-    WriteFileBytes(key + "/Language", language);
-}
-
-SRunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, const std::string& workDir,
-                      const std::string& redirections)
-{
-    TempDir errors;
-    // Pieces are appended one by one: GCC 12 warns wrongly about " " + a temporary string.
-    std::string command;
-    if (!workDir.empty())
-        command += "cd " + ShellQuote(workDir) + " && ";
-    // The last entry for a name wins; env takes its removals before its settings.
-    std::map<std::string, std::optional<std::string>> variables;
-    for (const std::string& variable : environment) {
-        size_t equals = variable.find('=');
-        if (equals == std::string::npos)
-            variables[variable] = std::nullopt;
-        else
-            variables[variable.substr(0, equals)] = variable;
-    }
-    command += "env";
-    for (const auto& [name, setting] : variables) {
-        if (!setting) {
-            command += " -u ";
-            command += ShellQuote(name);
-        }
-    }
-    for (const auto& [name, setting] : variables) {
-        if (setting) {
-            command += ' ';
-            command += ShellQuote(*setting);
-        }
-    }
-    command += " ";
-    command += ShellQuote(program);
-    for (const std::string& argument : arguments) {
-        command += ' ';
-        command += ShellQuote(argument);
-    }
-    // Standard error goes to a file of its own unless the caller sends it elsewhere.
-    command += " </dev/null 2>";
-    command += ShellQuote(errors.File("err"));
-    command += " " + redirections;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run " + program);
-    SRunResult result;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, got);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = ReadFileBytes(errors.File("err"));
-    return result;
-}
-
-EnvironmentScope::EnvironmentScope(const std::string& name, const std::string& value) : m_name(name)
-{
-    if (const char* saved = std::getenv(name.c_str()))
-        m_saved = saved;
-    setenv(name.c_str(), value.c_str(), 1);
-}
-
-EnvironmentScope::~EnvironmentScope()
-{
-    if (m_saved)
-        setenv(m_name.c_str(), m_saved->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
 }
 
 StdoutCapture::StdoutCapture() : m_saved(std::cout.rdbuf(m_text.rdbuf())) {}
@@ -255,6 +158,17 @@ StdoutCapture::~StdoutCapture()
 std::string StdoutCapture::Text() const
 {
     return m_text.str();
+}
+
+bool SystemDecodes(const std::string& encoding, const std::string& bytes)
+{
+    std::unique_ptr<TextDecoder> decoder = TextDecoder::Open(encoding);
+    std::string_view input = bytes;
+    std::string utf8;
+    if (decoder && decoder->Decode(input, utf8, true))
+        return true;
+    std::cout << "row left out: this system does not decode these " << encoding << " bytes\n";
+    return false;
 }
 
 std::string LoadText(CZelDocument& document, const std::string& xml)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/ZelDocument.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <sstream>
@@ -46,8 +49,9 @@ std::string StandinLibraryPath();
 // fails when it sees this.
 extern const char* const kSkippedAsRoot;
 
-// Runs build/ZelCli with the arguments; stdout and the exit code come back. The messages are
-// English unless a language is given ("" for no setting at all).
+// Runs the built ZelCli with the arguments; stdout and the exit code come back. The messages
+// are English unless a language is given ("" for no setting at all). Lines end in "\n" on
+// every system (a Windows console program ends them in "\r\n").
 struct SRunResult
 {
     std::string out;
@@ -69,8 +73,10 @@ struct SRunSetup
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup);
 
-// Writes the user's language setting below a folder that stands for $XDG_CONFIG_HOME.
+// Writes the user's language setting below a folder that stands for $XDG_CONFIG_HOME (on
+// Windows: the user's registry value, which the programs the tests start read), or removes it.
 void WriteLanguageSetting(const std::string& configFolder, const std::string& language);
+void ClearLanguageSetting(const std::string& configFolder);
 
 // Runs a program with the arguments, in workDir when given. Each environment entry
 // "NAME=VALUE" sets a variable, a bare "NAME" removes it; redirections are shell redirections of
@@ -108,6 +114,69 @@ private:
     std::streambuf* m_saved;
 };
 
+// Runs the built ZelCli with its standard output on a pipe whose reader has already gone; the
+// exit code comes back.
+int RunZelCliWithClosedOutput(const std::vector<std::string>& arguments);
+
+// A registry of the test's own for this process, empty at the start: the program's own settings
+// are back when it goes. Key paths are below SOFTWARE, separated by backslashes.
+class ScopedTestRegistry
+{
+public:
+    ScopedTestRegistry();
+    ~ScopedTestRegistry();
+    ScopedTestRegistry(const ScopedTestRegistry&) = delete;
+    ScopedTestRegistry& operator=(const ScopedTestRegistry&) = delete;
+
+    void MakeKey(RegistryHive hive, const std::string& keyPath);
+    // Makes the key when it is missing; the value is stored as text.
+    void SetValue(RegistryHive hive, const std::string& keyPath, const std::string& name,
+                  const std::string& bytes);
+    // The folder behind a hive's SOFTWARE key where the registry is made of folders; empty on
+    // Windows.
+    std::string SoftwareFolder(RegistryHive hive) const;
+
+    struct SState; // each system's own
+
+private:
+    SState* m_state;
+};
+
+// True when the machine itself sets an installation language, which the built program reads
+// where the user sets none.
+bool MachineSetsLanguage();
+
+// Makes writes beyond the given file size fail, as a full disk would, until the object goes.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(unsigned long long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_saved = 0;
+};
+
+// Sets the process's file mode creation mask; the earlier one comes back.
+unsigned SetUmask(unsigned mask);
+
+// The device that swallows whatever is written to it.
+std::string NullDevice();
+
+// Whether this system's converter decodes bytes in the encoding. Some converters lack what
+// others have: Windows' EUC-JP has no three-byte sequences, Wine has no GB18030 at all, and the
+// Windows build decodes no stateful encoding (ISO-2022-JP). A
+// row that needs what this system lacks says so and is left out.
+bool SystemDecodes(const std::string& encoding, const std::string& bytes);
+
+// True where the tests run on Windows.
+bool OnWindows();
+
+// True when the tests run with every file access allowed (root on Linux).
+bool AccessIsUnchecked();
+
 // Loads a document from XML text; the error message when the load failed, else empty.
 std::string LoadText(CZelDocument& document, const std::string& xml);
 
@@ -131,3 +200,9 @@ extern const char* const kSavedHead;
 std::string SourcePath(const std::string& relative);
 
 } // namespace QorZel::Test
+
+// For a test whose subject Windows does not have (file modes, symbolic links, /dev/full, a
+// folder-backed registry): it is skipped there, with the reason.
+#define ZEL_SKIP_ON_WINDOWS(reason)                                                                \
+    if (::QorZel::Test::OnWindows())                                                               \
+    GTEST_SKIP() << "not on Windows: " << (reason)

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,8 +54,8 @@ std::string SaveLine(const std::string& path)
 
 bool Exists(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 std::string Describe(const std::vector<std::string>& args)
@@ -143,17 +142,25 @@ TEST_F(Run, LastPathWins)
 
 TEST_F(Run, PathIsEchoedUnchanged)
 {
-    // Relative, with blanks, quotes, a backslash and raw UTF-8 and Windows-1252 bytes: no
-    // conversion and no quoting on the way to the console or to the file system.
-    std::string name = "d\xC3\xBC \"x\"\\\xFC.zel";
+    // Relative, with blanks, raw UTF-8 and Windows-1252 bytes, and where the file system allows
+    // them quotes and a backslash in a name: no conversion and no quoting on the way to the
+    // console or to the file system.
+    std::string name = OnWindows() ? "d\xC3\xBC x\xFC.zel" : "d\xC3\xBC \"x\"\\\xFC.zel";
     m_dir.Write(name, "<objects/>");
     std::string relative = "./" + name;
-    SRunResult result =
-        RunZelCli({"/l", relative, "/s", "sub/../" + name + ".out"}, "English", m_dir.Path());
-    EXPECT_EQ(result.out,
-              Lines({LoadLine(relative), "Success.", SaveLine("sub/../" + name + ".out"),
-                     "Failure. Error message:", "Failed to save the XML document."}));
-    EXPECT_EQ(result.exitCode, 4);
+    std::string throughMissing = "sub/../" + name + ".out";
+    SRunResult result = RunZelCli({"/l", relative, "/s", throughMissing}, "English", m_dir.Path());
+    if (OnWindows()) {
+        // Windows takes ".." away by the name alone, so the missing folder does not matter.
+        EXPECT_EQ(result.out,
+                  Lines({LoadLine(relative), "Success.", SaveLine(throughMissing), "Success."}));
+        EXPECT_EQ(result.exitCode, 0);
+    } else {
+        EXPECT_EQ(result.out,
+                  Lines({LoadLine(relative), "Success.", SaveLine(throughMissing),
+                         "Failure. Error message:", "Failed to save the XML document."}));
+        EXPECT_EQ(result.exitCode, 4);
+    }
 
     result = RunZelCli({"/l", relative, "/s", name + ".out"}, "English", m_dir.Path());
     EXPECT_EQ(result.exitCode, 0);
@@ -218,12 +225,8 @@ TEST_F(Run, HostStagesWithoutHost)
     }
 }
 
-// The language comes from the user's setting; without one, from the machine's. The machine
-// value lives in /etc, which a test cannot redirect for the built program.
-bool MachineHasLanguage()
-{
-    return Exists("/etc/Torvask/Quarvel/InstallLanguage");
-}
+// The language comes from the user's setting; without one, from the machine's, which a test
+// cannot redirect for the built program.
 
 struct SLanguageCase
 {
@@ -252,7 +255,7 @@ const SLanguageCase kLanguages[] = {
 
 TEST_F(Run, MessagesFollowTheLanguageSetting)
 {
-    if (MachineHasLanguage())
+    if (MachineSetsLanguage())
         GTEST_SKIP() << "this machine sets an installation language";
     std::string badVersion = m_dir.Write("version.zel", "<objects Version=\"x\"/>");
     for (const SLanguageCase& row : kLanguages) {
@@ -271,7 +274,7 @@ TEST_F(Run, MessagesFollowTheLanguageSetting)
 
 TEST_F(Run, GermanSaveFailure)
 {
-    if (MachineHasLanguage())
+    if (MachineSetsLanguage())
         GTEST_SKIP() << "this machine sets an installation language";
     SRunResult result = RunZelCli({"/s", m_out}, "");
     EXPECT_EQ(result.out,

@@ -12,6 +12,9 @@ struct SEncodedCase
     const char* name;
     std::string file;
     std::string projectName; // as saved, in UTF-8
+    // Set where not every system's converter has the sequence: its encoding and bytes.
+    const char* encoding = nullptr;
+    const char* sequence = nullptr;
 };
 
 std::string WithProjectName(const std::string& encoding, const std::string& name)
@@ -29,14 +32,18 @@ const SEncodedCase kEncodedFiles[] = {
      WithProjectName("GB18030", "Stra\x81\x30\x89\x38"
                                 "e"),
      "Stra\xC3\x9F"
-     "e"},
-    {"a three-byte EUC-JP sequence", WithProjectName("EUC-JP", "\x8F\xAB\xA1"), "\xC3\xA1"},
+     "e",
+     "GB18030", "\x81\x30\x89\x38"},
+    {"a three-byte EUC-JP sequence", WithProjectName("EUC-JP", "\x8F\xAB\xA1"), "\xC3\xA1",
+     "EUC-JP", "\x8F\xAB\xA1"},
 };
 
 TEST(DocumentEncodings, EncodedFilesSaveAsUtf8AndReloadTheSame)
 {
     for (const SEncodedCase& c : kEncodedFiles) {
         SCOPED_TRACE(c.name);
+        if (c.encoding && !SystemDecodes(c.encoding, c.sequence))
+            continue;
         std::string saved = RoundTrip(c.file);
         EXPECT_EQ(saved, std::string(kSavedHead) + "<objects>\n  <Source projectname=\"" +
                              c.projectName + "\"/>\n</objects>\n");

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,17 +71,19 @@ TEST_F(DocumentFailures, RejectedSaveReportsTheWritersMessageWhateverTheTarget)
 {
     std::string bad = m_dir.Write(
         "bad.zel", "<objects><LastModified time=\"24:00:00\" date=\"2020-01-01\"/></objects>");
-    std::string loop = m_dir.File("loop.zel");
-    ASSERT_EQ(symlink("loop.zel", loop.c_str()), 0);
     std::vector<std::string> targets = {
-        m_out,        m_dir.File("missing/out.zel"),
-        "",           loop,
-        m_dir.Path(), m_in + "/out.zel",
-        "/dev/full",  "/dev/stdout",
+        m_out, m_dir.File("missing/out.zel"), "", m_dir.Path(), m_in + "/out.zel", NullDevice(),
     };
-    if (geteuid() != 0) {
+    if (!OnWindows()) {
+        std::string loop = m_dir.File("loop.zel");
+        std::filesystem::create_symlink("loop.zel", loop);
+        targets.insert(targets.end(), {loop, "/dev/full", "/dev/stdout"});
+    }
+    if (!AccessIsUnchecked()) {
         std::string locked = m_dir.Write("locked.zel", "old bytes\n");
-        chmod(locked.c_str(), 0444);
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
         targets.push_back(locked);
     }
     std::vector<std::string> entries = m_dir.Entries();

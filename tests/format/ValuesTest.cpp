@@ -1,4 +1,5 @@
 #include "format/Values.h"
+#include "platform/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <random>
 #include <system_error>
 
@@ -99,7 +99,6 @@ TEST(ParseDouble, NotANumberIsANumber)
 // The rule written out step by step with the C library's own strtod, to compare against.
 bool ReferenceParseDouble(const char* text, double& value)
 {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const char* p = text;
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -112,7 +111,7 @@ bool ReferenceParseDouble(const char* text, double& value)
     }
     char c = *p;
     char* end;
-    value = strtod_l(p, &end, classic);
+    value = StrtodClassic(p, &end);
     if (value == 0.0 && c != '0')
         return false;
     while (*end == ' ' || *end == '\t')
@@ -277,6 +276,7 @@ const SFormatCase kFormats[] = {
     {kInf, 6, true, "inf"},
     {-kInf, 6, true, "-inf"},
     {std::numeric_limits<double>::quiet_NaN(), 6, true, "nan"},
+    {-std::numeric_limits<double>::quiet_NaN(), 6, true, "-nan"},
     {12.5, 6, false, "12.5"},
     {1234567, 6, false, "1.23457e+06"},
     {0.0001, 6, false, "0.0001"},
@@ -325,6 +325,9 @@ TEST(FormatDouble, EqualsPrintfOnRandomDoubles)
         std::memcpy(&value, &bits, sizeof value);
         if (round % 2)
             value = ordinary(random);
+        // C libraries differ in the sign they print for NaN; the table holds the program's form.
+        if (std::isnan(value))
+            continue;
         ASSERT_EQ(FormatDouble(value, 6, true), Printf("%.*f", 6, value)) << "bits " << bits;
         int precision = static_cast<int>(round % 18);
         ASSERT_EQ(FormatDouble(value, precision, true), Printf("%.*f", precision, value))

@@ -1,12 +1,10 @@
 #include "messages/Messages.h"
 
-#include "RegistryRootsScope.h"
 #include "TestSupport.h"
 #include "messages/SettingsKey.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -14,9 +12,7 @@
 namespace QorZel {
 namespace {
 
-using Test::RegistryRootsScope;
-using Test::TempDir;
-using Test::WriteFileBytes;
+using Test::ScopedTestRegistry;
 
 struct SMessageRow
 {
@@ -199,12 +195,10 @@ TEST(Messages, LanguageIsDecidedOnce)
     const size_t& first = GetLanguage();
     ASSERT_EQ(first, LanguageEnglish);
 
-    TempDir dir;
-    std::string key = dir.Path() + "/Torvask/Quarvel";
-    std::filesystem::create_directories(key);
-    WriteFileBytes(key + "/Language", "Hungarian");
-    WriteFileBytes(key + "/InstallLanguage", "Hungarian");
-    RegistryRootsScope roots({dir.Path(), dir.Path()});
+    ScopedTestRegistry registry;
+    registry.SetValue(RegistryHive::CurrentUser, "Torvask\\Quarvel", "Language", "Hungarian");
+    registry.SetValue(RegistryHive::LocalMachine, "Torvask\\Quarvel", "InstallLanguage",
+                      "Hungarian");
     ASSERT_EQ(ReadLanguageSetting(), "Hungarian");
 
     EXPECT_EQ(&GetLanguage(), &first);

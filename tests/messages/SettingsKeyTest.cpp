@@ -1,6 +1,5 @@
 #include "messages/SettingsKey.h"
 
-#include "RegistryRootsScope.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,39 +8,30 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace QorZel {
 namespace {
 
-using Test::RegistryRootsScope;
-using Test::TempDir;
+using Test::ScopedTestRegistry;
 using Test::WriteFileBytes;
 
-// The user's and the machine's SOFTWARE folders, both empty at the start.
+const char* const kKey = "Torvask\\Quarvel";
+
+// A registry of the test's own, empty at the start.
 class SettingsKey : public ::testing::Test
 {
 protected:
-    static void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
-    std::string UserKey() const { return m_user + "/Torvask/Quarvel"; }
-    std::string MachineKey() const { return m_machine + "/Torvask/Quarvel"; }
     void SetUser(const std::string& value)
     {
-        MakeFolder(UserKey());
-        WriteFileBytes(UserKey() + "/Language", value);
+        m_registry->SetValue(RegistryHive::CurrentUser, kKey, "Language", value);
     }
     void SetMachine(const std::string& value)
     {
-        MakeFolder(MachineKey());
-        WriteFileBytes(MachineKey() + "/InstallLanguage", value);
+        m_registry->SetValue(RegistryHive::LocalMachine, kKey, "InstallLanguage", value);
     }
 
-    TempDir m_dir;
-    std::string m_user = m_dir.Path() + "/user";
-    std::string m_machine = m_dir.Path() + "/machine";
-    RegistryRootsScope m_roots{{m_user, m_machine}};
+    std::optional<ScopedTestRegistry> m_registry{std::in_place};
 };
 
 struct SLookupCase
@@ -72,14 +62,10 @@ TEST_F(SettingsKey, LanguageLookupOrder)
 {
     for (const SLookupCase& row : kLookups) {
         SCOPED_TRACE(row.what);
-        TempDir dir;
-        m_user = dir.Path() + "/user";
-        m_machine = dir.Path() + "/machine";
-        MakeFolder(m_user);
-        MakeFolder(m_machine);
-        SetRegistryRoots({m_user, m_machine});
+        m_registry.reset();
+        m_registry.emplace();
         if (row.userKey)
-            MakeFolder(UserKey());
+            m_registry->MakeKey(RegistryHive::CurrentUser, kKey);
         if (row.user)
             SetUser(*row.user);
         if (row.machine)
@@ -90,17 +76,24 @@ TEST_F(SettingsKey, LanguageLookupOrder)
 
 TEST_F(SettingsKey, BrokenFoldersReadAsMissing)
 {
+    ZEL_SKIP_ON_WINDOWS("the registry there is no folder tree");
     // Missing roots, a file where the user's SOFTWARE folder belongs, a folder where the machine
     // value belongs: nothing to read, and nothing is created.
+    namespace fs = std::filesystem;
+    std::string user = m_registry->SoftwareFolder(RegistryHive::CurrentUser);
+    std::string machine = m_registry->SoftwareFolder(RegistryHive::LocalMachine);
+    std::string machineValue = machine + "/Torvask/Quarvel/InstallLanguage";
     EXPECT_EQ(ReadLanguageSetting(), "");
-    EXPECT_TRUE(m_dir.Entries().empty());
-    WriteFileBytes(m_user, "English");
-    MakeFolder(MachineKey() + "/InstallLanguage");
+    EXPECT_FALSE(fs::exists(user));
+    EXPECT_FALSE(fs::exists(machine));
+    WriteFileBytes(user, "English");
+    fs::create_directories(machineValue);
     EXPECT_EQ(ReadLanguageSetting(), "");
-    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"machine", "user"}));
+    EXPECT_TRUE(fs::is_regular_file(user));
+    EXPECT_TRUE(fs::is_directory(machineValue));
 
-    ASSERT_EQ(rmdir((MachineKey() + "/InstallLanguage").c_str()), 0);
-    SetMachine("English");
+    fs::remove(machineValue);
+    WriteFileBytes(machineValue, "English");
     EXPECT_EQ(ReadLanguageSetting(), "English");
 }
 
@@ -109,39 +102,43 @@ TEST_F(SettingsKey, KeyExists)
     CSettingsKey user(RegistryHive::CurrentUser);
     CSettingsKey machine(RegistryHive::LocalMachine);
     EXPECT_FALSE(user.KeyExists());
-    MakeFolder(m_user + "/Torvask");
+    m_registry->MakeKey(RegistryHive::CurrentUser, "Torvask");
     EXPECT_FALSE(user.KeyExists());
-    MakeFolder(UserKey());
+    m_registry->MakeKey(RegistryHive::CurrentUser, kKey);
     EXPECT_TRUE(user.KeyExists());
     EXPECT_FALSE(machine.KeyExists());
-    // A file named like the key is no key.
-    MakeFolder(m_machine + "/Torvask");
-    WriteFileBytes(MachineKey(), "English");
+    // A value named like the key is no key.
+    m_registry->SetValue(RegistryHive::LocalMachine, "Torvask", "Quarvel", "English");
     EXPECT_FALSE(machine.KeyExists());
 }
 
 TEST_F(SettingsKey, UnreadableKeyIsMissing)
 {
-    if (geteuid() == 0)
+    ZEL_SKIP_ON_WINDOWS("a key's rights are no file mode");
+    if (QorZel::Test::AccessIsUnchecked())
         GTEST_SKIP() << QorZel::Test::kSkippedAsRoot;
     SetUser("English");
-    ASSERT_EQ(chmod(UserKey().c_str(), 0), 0);
+    std::string key = m_registry->SoftwareFolder(RegistryHive::CurrentUser) + "/Torvask/Quarvel";
+    std::filesystem::permissions(key, std::filesystem::perms::none);
     CSettingsKey user(RegistryHive::CurrentUser);
     EXPECT_FALSE(user.KeyExists());
     EXPECT_FALSE(user.ValueExists("Language"));
     EXPECT_THROW(user.ReadString("Language"), std::runtime_error);
     SetMachine("German");
     EXPECT_EQ(ReadLanguageSetting(), "German");
-    chmod(UserKey().c_str(), 0755);
+    std::filesystem::permissions(key, std::filesystem::perms::owner_all);
 }
 
 TEST_F(SettingsKey, UnreadableValueIsEmpty)
 {
-    if (geteuid() == 0)
+    ZEL_SKIP_ON_WINDOWS("a value's rights are no file mode");
+    if (QorZel::Test::AccessIsUnchecked())
         GTEST_SKIP() << QorZel::Test::kSkippedAsRoot;
     SetUser("English");
     SetMachine("German");
-    ASSERT_EQ(chmod((UserKey() + "/Language").c_str(), 0), 0);
+    std::filesystem::permissions(m_registry->SoftwareFolder(RegistryHive::CurrentUser) +
+                                     "/Torvask/Quarvel/Language",
+                                 std::filesystem::perms::none);
     CSettingsKey user(RegistryHive::CurrentUser);
     EXPECT_TRUE(user.ValueExists("Language"));
     EXPECT_EQ(user.ReadString("Language"), "");
@@ -152,16 +149,23 @@ TEST_F(SettingsKey, ValueExists)
 {
     CSettingsKey user(RegistryHive::CurrentUser);
     EXPECT_FALSE(user.ValueExists("Language"));
-    MakeFolder(UserKey());
+    m_registry->MakeKey(RegistryHive::CurrentUser, kKey);
     EXPECT_FALSE(user.ValueExists("Language"));
     SetUser("");
     EXPECT_TRUE(user.ValueExists("Language"));
-    EXPECT_FALSE(user.ValueExists("language"));
     EXPECT_FALSE(user.ValueExists("InstallLanguage"));
     // A subkey is not a value.
-    MakeFolder(UserKey() + "/Sub");
+    m_registry->MakeKey(RegistryHive::CurrentUser, "Torvask\\Quarvel\\Sub");
     EXPECT_FALSE(user.ValueExists("Sub"));
     EXPECT_FALSE(CSettingsKey(RegistryHive::LocalMachine).ValueExists("Language"));
+}
+
+TEST_F(SettingsKey, ValueNamesFollowTheSystemsRules)
+{
+    // File names and so the folder-backed registry tell case apart; the registry does not.
+    SetUser("");
+    EXPECT_EQ(CSettingsKey(RegistryHive::CurrentUser).ValueExists("language"),
+              QorZel::Test::OnWindows());
 }
 
 TEST_F(SettingsKey, ReadString)
@@ -169,7 +173,7 @@ TEST_F(SettingsKey, ReadString)
     CSettingsKey user(RegistryHive::CurrentUser);
     EXPECT_THROW(user.ReadString("Language"), std::runtime_error);
     EXPECT_EQ(user.ReadStringOr("Language", "fallback"), "fallback");
-    MakeFolder(UserKey());
+    m_registry->MakeKey(RegistryHive::CurrentUser, kKey);
     EXPECT_THROW(user.ReadString("Language"), std::runtime_error);
     EXPECT_EQ(user.ReadStringOr("Language", "fallback"), "fallback");
     SetUser("");

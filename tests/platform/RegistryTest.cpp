@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 // Where the built program looks for this user's settings: $XDG_CONFIG_HOME when it is an
@@ -52,8 +51,8 @@ protected:
 
 TEST_F(SettingsLocation, FollowsXdgConfigHomeThroughTheBuiltProgram)
 {
-    struct stat machine;
-    bool machineHasLanguage = stat("/etc/Torvask/Quarvel/InstallLanguage", &machine) == 0;
+    ZEL_SKIP_ON_WINDOWS("the settings are registry values there, not files below a folder");
+    bool machineHasLanguage = MachineSetsLanguage();
     std::vector<SLocationCase> cases = {
         {"unset: $HOME/.config", {"XDG_CONFIG_HOME"}, kEnglish},
         {"empty: $HOME/.config", {"XDG_CONFIG_HOME="}, kEnglish},

@@ -163,6 +163,9 @@ struct SEncodingCase
     const char* name;
     std::string document;
     std::string narrow; // the attribute value and the text, as the program holds them
+    // Set where not every system's converter has the sequence: its encoding and bytes.
+    const char* encoding = nullptr;
+    const char* sequence = nullptr;
 };
 
 const SEncodingCase kEncodings[] = {
@@ -188,16 +191,19 @@ const SEncodingCase kEncodings[] = {
     {"shift_jis", Declared("shift_jis", "\\~\x82\xA0"), "\\~?"},
     {"EUC-JP", Declared("EUC-JP", "a\xA4\xA2z"), "a?z"},
     // 0x8F starts a three-byte character of JIS X 0212; this one is a with acute.
-    {"EUC-JP three-byte sequence", Declared("EUC-JP", "a\x8F\xAB\xA1z"), "a\xE1z"},
+    {"EUC-JP three-byte sequence", Declared("EUC-JP", "a\x8F\xAB\xA1z"), "a\xE1z", "EUC-JP",
+     "\x8F\xAB\xA1"},
     {"Big5", Declared("Big5", "a\xA4\x40z"), "a?z"},
     // Sharp s is a four-byte sequence in GB18030.
     {"GB18030 four-byte sequence",
      Declared("GB18030", "Stra\x81\x30\x89\x38"
                          "e"),
      "Stra\xDF"
-     "e"},
-    {"GB18030 two-byte sequence", Declared("GB18030", "a\xB0\xA1z"), "a?z"},
-    {"ISO-2022-JP, a stateful encoding", Declared("ISO-2022-JP", "a\x1B$B\x24\x22\x1B(Bz"), "a?z"},
+     "e",
+     "GB18030", "\x81\x30\x89\x38"},
+    {"GB18030 two-byte sequence", Declared("GB18030", "a\xB0\xA1z"), "a?z", "GB18030", "\xB0\xA1"},
+    {"ISO-2022-JP, a stateful encoding", Declared("ISO-2022-JP", "a\x1B$B\x24\x22\x1B(Bz"), "a?z",
+     "ISO-2022-JP", "a\x1B$B\x24\x22\x1B(Bz"},
     {"UTF-16LE with byte order mark declared ISO-10646-UCS-2",
      Utf16(u"<?xml version='1.0' encoding='ISO-10646-UCS-2'?><r a='\u00FC\u20AC\u3042'>\u00FC</r>",
            false),
@@ -230,6 +236,8 @@ TEST(XmlTree, Encodings)
 {
     for (const SEncodingCase& c : kEncodings) {
         SCOPED_TRACE(c.name);
+        if (c.encoding && !SystemDecodes(c.encoding, c.sequence))
+            continue;
         XmlTree tree;
         ASSERT_TRUE(tree.LoadBytes(c.document));
         XmlNode root = tree.Root("r");
@@ -502,6 +510,8 @@ TEST(XmlTree, LongTokensComeThroughWhole)
     };
     TempDir dir;
     for (const auto& [name, document] : documents) {
+        if (std::string(name) == "decoded" && !SystemDecodes("GB18030", "a"))
+            continue;
         std::string path = dir.Write("long.xml", document);
         for (bool fromFile : {false, true}) {
             SCOPED_TRACE(std::string(name) + (fromFile ? " from a file" : " from memory"));
