@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/WideText.win.h"
 
 #include <windows.h>
 
@@ -67,6 +68,16 @@ std::string Narrow(unsigned codePage, std::wstring wide)
 }
 
 } // namespace
+
+std::wstring WideFromNarrow(std::string_view narrow)
+{
+    return Widen(CP_ACP, narrow);
+}
+
+std::string NarrowFromWide(std::wstring_view wide)
+{
+    return Narrow(CP_ACP, std::wstring(wide));
+}
 
 char32_t CodePointFromNarrow(unsigned char byte)
 {

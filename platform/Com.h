@@ -11,6 +11,7 @@
 #endif
 #include <ole2.h>
 #include <oleauto.h>
+#include <olectl.h>
 #include <windows.h>
 #else
 #include "platform/ComApi.posix.h"

@@ -43,6 +43,7 @@ typedef OLECHAR* BSTR;
 #define CO_E_DLLNOTFOUND ((HRESULT)0x800401F8)
 #define CO_E_ERRORINDLL ((HRESULT)0x800401F9)
 #define CO_E_OBJNOTREG ((HRESULT)0x800401FB)
+#define SELFREG_E_CLASS ((HRESULT)0x80040201)
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
@@ -170,6 +171,9 @@ STDAPI OleRun(LPUNKNOWN pUnknown);
 
 // What an in-process server exports.
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
+STDAPI DllRegisterServer();
+STDAPI DllUnregisterServer();
+STDAPI DllInstall(BOOL bInstall, LPCOLESTR pszCmdLine);
 
 // OLE automation strings: UTF-16, length-prefixed, zero-terminated.
 STDAPI_(BSTR) SysAllocString(const OLECHAR* psz);

@@ -1,5 +1,6 @@
 #include "platform/FileOutput.h"
 #include "platform/FileSteps.h"
+#include "platform/WideText.win.h"
 
 #include <windows.h>
 
@@ -16,13 +17,7 @@ namespace {
 
 std::wstring WidePath(const std::string& path)
 {
-    if (path.empty())
-        return std::wstring();
-    int length = static_cast<int>(path.size());
-    int wide = MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), length, out.data(), wide);
-    return out;
+    return WideFromNarrow(path);
 }
 
 constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
@@ -73,15 +68,6 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name)
     return INVALID_HANDLE_VALUE;
 }
 
-std::string NarrowName(const std::wstring& wide)
-{
-    int length = static_cast<int>(wide.size());
-    int narrow = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(narrow), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, out.data(), narrow, nullptr, nullptr);
-    return out;
-}
-
 void WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -118,7 +104,7 @@ FileOutput::FileOutput(const std::string& path)
         DeleteFileW(temporary.c_str());
         throw FileWriteError{};
     }
-    m_temporary = NarrowName(temporary);
+    m_temporary = NarrowFromWide(temporary);
 }
 
 FileOutput::~FileOutput()

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,16 +25,7 @@ bool CreateFolders(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return bytes;
-}
+namespace {
 
 std::string ExecutableFolder()
 {
@@ -45,6 +36,30 @@ std::string ExecutableFolder()
     std::string file(buffer, static_cast<size_t>(length));
     size_t slash = file.rfind('/');
     return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+} // namespace
+
+std::string SharedLibraryBesideExecutable(const std::string& stem)
+{
+    return ExecutableFolder() + "/lib" + stem + ".so";
+}
+
+std::string ModuleFileContaining(const void* address)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return std::string();
+    return info.dli_fname;
+}
+
+std::string UserDataFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share";
 }
 
 CFileLock::CFileLock(const std::string& path, EMode mode)

@@ -4,8 +4,8 @@
 #include "platform/CodePage.h"
 #include "platform/ComSupport.h"
 #include "platform/FileSystem.h"
-#include "platform/Registry.h"
 #include "standin-host/StandinObjects.h"
+#include "standin-host/StandinRegistration.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,7 +19,6 @@ namespace {
 
 const char* const kUsage =
     "Usage: quarvel-standin register | unregister | open [TITLE] | close | status";
-const char* const kLibraryName = "libquarvel-standin.so";
 
 enum : int
 {
@@ -39,45 +38,18 @@ struct SCommandFailure
     throw SCommandFailure{message};
 }
 
-std::string ClassKeyPath(const CLSID& clsid)
-{
-    return "SOFTWARE\\Classes\\CLSID\\" + FormatGuid(clsid);
-}
-
-// The server file that a class's registration names, this user's before the machine's.
-std::string RegisteredServer(const CLSID& clsid)
-{
-    for (RegistryHive hive : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
-        auto key = RegistryKey::Hive(hive).OpenSubKey(ClassKeyPath(clsid) + "\\InprocServer32");
-        if (!key)
-            continue;
-        if (auto value = key->ReadValue("@"))
-            return value->c_str();
-    }
-    return std::string();
-}
-
 void Register()
 {
-    std::string library = ExecutableFolder() + "/" + kLibraryName;
+    std::string library = SharedLibraryBesideExecutable("quarvel-standin");
     if (!ReadWholeFile(library))
         Fail("The stand-in host library " + library + " cannot be read.");
-    for (const CLSID* clsid : Standin::kStandinClasses) {
-        std::string path = ClassKeyPath(*clsid) + "\\InprocServer32";
-        auto key = RegistryKey::Hive(RegistryHive::CurrentUser).CreateSubKey(path);
-        if (!key || !key->SetValue("@", library))
-            Fail("Cannot write the registration " + path + ".");
-    }
+    Standin::RegisterClasses(RegistryHive::CurrentUser, library);
     std::cout << "Registered " << library << " for this user." << std::endl;
 }
 
 void Unregister()
 {
-    for (const CLSID* clsid : Standin::kStandinClasses) {
-        std::string path = ClassKeyPath(*clsid);
-        if (!RegistryKey::Hive(RegistryHive::CurrentUser).DeleteSubKeyTree(path))
-            Fail("Cannot remove the registration " + path + ".");
-    }
+    Standin::UnregisterClasses(RegistryHive::CurrentUser);
     std::cout << "Unregistered for this user." << std::endl;
 }
 
@@ -205,7 +177,7 @@ void PrintRoutes(const ComPtr<IHostDocument>& document)
 
 void Status()
 {
-    std::string server = RegisteredServer(CLSID_HostApplication);
+    std::string server = Standin::RegisteredServer(CLSID_HostApplication);
     std::cout << "Registration: " << (server.empty() ? "none" : server) << std::endl;
     ComPtr<IHostDocument> document = ActiveDocument();
     if (!document) {

@@ -6,7 +6,6 @@
 #include "platform/TempFiles.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -155,11 +154,7 @@ const SRoute& SState::Route(unsigned documentId, unsigned routeId) const
 
 CStateStore CStateStore::ForUser()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return CStateStore(std::string(data) + "/Torvask/Quarvel");
-    const char* home = std::getenv("HOME");
-    return CStateStore(std::string(home ? home : "") + "/.local/share/Torvask/Quarvel");
+    return CStateStore(UserDataFolder() + "/Torvask/Quarvel");
 }
 
 std::string CStateStore::RouteFile(unsigned routeId) const

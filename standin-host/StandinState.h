@@ -41,7 +41,7 @@ class CStateStore
 {
 public:
     explicit CStateStore(std::string folder) : m_folder(std::move(folder)) {}
-    // $XDG_DATA_HOME/Torvask/Quarvel, by default below ~/.local/share.
+    // Torvask/Quarvel in the user's data folder ($XDG_DATA_HOME, by default ~/.local/share).
     static CStateStore ForUser();
 
     const std::string& Folder() const { return m_folder; }

@@ -103,7 +103,7 @@ namespace {
 std::string BuiltPath(const char* variable, const char* built)
 {
     const char* path = std::getenv(variable);
-    return path && *path ? path : built;
+    return SystemPath(path && *path ? path : built);
 }
 
 } // namespace

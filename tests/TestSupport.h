@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/ZelDocument.h"
+#include "platform/Com.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,6 +39,9 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A path in the form the system gives paths back (with backslashes on Windows).
+std::string SystemPath(std::string path);
 
 // The built program. ZELCLI_BINARY and ZEL_SOURCE_DIR in the environment override the paths the
 // build knows, so that a copy of the tests runs elsewhere, as the unprivileged rerun does.
@@ -142,6 +147,22 @@ private:
     SState* m_state;
 };
 
+// Registers an in-process server for classes where this process's COM runtime looks for it, until
+// the object goes: this user's classes in a registry of the test's own; on Windows the machine's
+// classes, the only ones Wine's COM reads.
+class ScopedServerRegistration
+{
+public:
+    ScopedServerRegistration(const std::vector<CLSID>& classes, const std::string& server);
+    ~ScopedServerRegistration();
+    ScopedServerRegistration(const ScopedServerRegistration&) = delete;
+    ScopedServerRegistration& operator=(const ScopedServerRegistration&) = delete;
+
+private:
+    std::vector<CLSID> m_classes;
+    std::unique_ptr<ScopedTestRegistry> m_registry;
+};
+
 // True when the machine itself sets an installation language, which the built program reads
 // where the user sets none.
 bool MachineSetsLanguage();
@@ -164,6 +185,16 @@ unsigned SetUmask(unsigned mask);
 
 // The device that swallows whatever is written to it.
 std::string NullDevice();
+
+// Makes a FIFO at path; false where the system has none (Windows).
+bool MakeFifo(const std::string& path);
+
+// The environment variables that name the temporary folder ("TMPDIR"; "TMP" on Windows) and the
+// user's data folder ("XDG_DATA_HOME"; "LOCALAPPDATA"), and the separator the system puts
+// between a folder and a name it gives.
+extern const char* const kTempFolderVariable;
+extern const char* const kDataFolderVariable;
+extern const char* const kPathSeparator;
 
 // Whether this system's converter decodes bytes in the encoding. Some converters lack what
 // others have: Windows' EUC-JP has no three-byte sequences, Wine has no GB18030 at all, and the

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/ComSupport.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,23 @@ std::string ScopedTestRegistry::SoftwareFolder(RegistryHive hive) const
     return hive == RegistryHive::CurrentUser ? m_state->user : m_state->machine;
 }
 
+ScopedServerRegistration::ScopedServerRegistration(const std::vector<CLSID>& classes,
+                                                   const std::string& server)
+    : m_classes(classes), m_registry(std::make_unique<ScopedTestRegistry>())
+{
+    for (const CLSID& clsid : m_classes)
+        m_registry->SetValue(RegistryHive::CurrentUser,
+                             "Classes\\CLSID\\" + FormatGuid(clsid) + "\\InprocServer32", "@",
+                             server);
+}
+
+ScopedServerRegistration::~ScopedServerRegistration() = default;
+
+std::string SystemPath(std::string path)
+{
+    return path;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long long bytes)
 {
     struct rlimit limit;
@@ -211,6 +230,15 @@ std::string NullDevice()
 {
     return "/dev/null";
 }
+
+bool MakeFifo(const std::string& path)
+{
+    return mkfifo(path.c_str(), 0600) == 0;
+}
+
+const char* const kTempFolderVariable = "TMPDIR";
+const char* const kDataFolderVariable = "XDG_DATA_HOME";
+const char* const kPathSeparator = "/";
 
 bool MachineSetsLanguage()
 {

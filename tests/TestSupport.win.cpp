@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/ComSupport.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -320,6 +322,40 @@ std::string ScopedTestRegistry::SoftwareFolder(RegistryHive) const
     return std::string();
 }
 
+ScopedServerRegistration::ScopedServerRegistration(const std::vector<CLSID>& classes,
+                                                   const std::string& server)
+    : m_classes(classes)
+{
+    OnRealHives([&] {
+        for (const CLSID& clsid : m_classes) {
+            std::string key = "CLSID\\" + FormatGuid(clsid) + "\\InprocServer32";
+            if (RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, server.c_str(),
+                                static_cast<DWORD>(server.size() + 1)) != ERROR_SUCCESS)
+                throw std::runtime_error("cannot register " + key);
+        }
+        return 0;
+    });
+}
+
+ScopedServerRegistration::~ScopedServerRegistration()
+{
+    OnRealHives([&] {
+        for (const CLSID& clsid : m_classes) {
+            std::string key = "CLSID\\" + FormatGuid(clsid);
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+        }
+        return 0;
+    });
+}
+
+std::string SystemPath(std::string path)
+{
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long long)
 {
     throw std::runtime_error("no file size limit on Windows");
@@ -336,6 +372,15 @@ std::string NullDevice()
 {
     return "NUL";
 }
+
+bool MakeFifo(const std::string&)
+{
+    return false;
+}
+
+const char* const kTempFolderVariable = "TMP";
+const char* const kDataFolderVariable = "LOCALAPPDATA";
+const char* const kPathSeparator = "\\";
 
 bool MachineSetsLanguage()
 {

@@ -19,6 +19,13 @@ protected:
         ASSERT_EQ(Zel({"/l", m_a, "/s", m_saved}).exitCode, 0);
     }
 
+    // On Windows the registration is the machine's: it goes with the test.
+    void TearDown() override
+    {
+        if (OnWindows())
+            UnregisterHost();
+    }
+
     std::vector<std::string> LoadLines(const std::string& path) const
     {
         return {"Loading ZEL document from file path \"" + path + "\"...", "Success."};
@@ -30,7 +37,7 @@ protected:
 
 TEST_F(HostRoundTrip, ThereAndBackAgain)
 {
-    ASSERT_EQ(Standin({"register"}).exitCode, 0);
+    ASSERT_TRUE(RegisterHost());
     SRunResult result = Zel({"/rv"});
     EXPECT_EQ(result.out, "Failure. Error message: No Quarvel document found.\n");
     EXPECT_EQ(result.exitCode, 3);
@@ -67,7 +74,7 @@ TEST_F(HostRoundTrip, ThereAndBackAgain)
     EXPECT_NE(Standin({"status"}).out.find("Open document: \"ZelCli\"\n"), std::string::npos);
     EXPECT_TRUE(m_temp.Entries().empty());
 
-    ASSERT_EQ(Standin({"unregister"}).exitCode, 0);
+    ASSERT_TRUE(UnregisterHost());
     result = Zel({"/rv"});
     EXPECT_EQ(result.out, "Failure.\n");
     EXPECT_EQ(result.exitCode, 3);
@@ -81,7 +88,7 @@ TEST_F(HostRoundTrip, ThereAndBackAgain)
 
 TEST_F(HostRoundTrip, EmptyDocumentIsNotWritten)
 {
-    ASSERT_EQ(Standin({"register"}).exitCode, 0);
+    ASSERT_TRUE(RegisterHost());
     ASSERT_EQ(Standin({"open"}).exitCode, 0);
     SRunResult result = Zel({"/wv"});
     EXPECT_EQ(result.out, Lines({kWriteLine, "Failure. Error message: The document is empty."}));
@@ -91,7 +98,7 @@ TEST_F(HostRoundTrip, EmptyDocumentIsNotWritten)
 
 TEST_F(HostRoundTrip, FailedImportIsACommonFailure)
 {
-    ASSERT_EQ(Standin({"register"}).exitCode, 0);
+    ASSERT_TRUE(RegisterHost());
     ASSERT_EQ(Standin({"open"}).exitCode, 0);
     // No route can be stored.
     ASSERT_EQ(rmdir(m_dir.File("data/Torvask/Quarvel/routes").c_str()), 0);
@@ -110,7 +117,8 @@ TEST_F(HostRoundTrip, FailedImportIsACommonFailure)
 
 TEST_F(HostRoundTrip, RunsAtTheSameTimeLeaveTheStateWhole)
 {
-    ASSERT_EQ(Standin({"register"}).exitCode, 0);
+    ZEL_SKIP_ON_WINDOWS("the runs are started at once through a POSIX shell");
+    ASSERT_TRUE(RegisterHost());
     ASSERT_EQ(Standin({"open"}).exitCode, 0);
     ASSERT_EQ(Zel({"/l", m_a, "/wv"}).exitCode, 0);
     // Two imports and a read at once, a few times over.

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <functional>
 
 namespace QorZel::Test {
@@ -112,8 +111,9 @@ public:
             std::string file = NarrowFromBStr(path);
             m_script.importedInto = m_name;
             m_script.importedBytes = ReadFileBytes(file);
-            struct stat info;
-            m_script.importedMode = stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+            std::error_code error;
+            m_script.importedMode =
+                static_cast<unsigned>(std::filesystem::status(file, error).permissions());
             *routeIndex = 0;
         });
     }
@@ -236,9 +236,28 @@ private:
 
 } // namespace
 
-FakeHost::FakeHost()
+FakeHost::FakeHost() : m_holdsCom(OnWindows())
 {
     EXPECT_EQ(CoInitialize(nullptr), S_OK) << "a test before this one left COM initialised";
+    RegisterClasses();
+    // The system's COM revokes the classes once its count on the thread falls to zero; there the
+    // fake host keeps one count of its own while it lives.
+    if (!m_holdsCom)
+        CoUninitialize();
+}
+
+FakeHost::~FakeHost()
+{
+    Test::UninitialiseCom();
+    CoInitialize(nullptr);
+    for (DWORD cookie : m_cookies)
+        CoRevokeClassObject(cookie);
+    CoUninitialize();
+}
+
+void FakeHost::RegisterClasses()
+{
+    m_cookies.clear();
     for (const CLSID* clsid :
          {&CLSID_HostApplication, &CLSID_HostDocument, &CLSID_HostRoadModule}) {
         auto factory = ComPtr<IClassFactory>::Adopt(new CFakeFactory(script, *clsid));
@@ -248,16 +267,25 @@ FakeHost::FakeHost()
                   S_OK);
         m_cookies.push_back(cookie);
     }
-    CoUninitialize();
 }
 
-FakeHost::~FakeHost()
+bool FakeHost::ComIsInitialised()
 {
-    UninitialiseCom();
-    CoInitialize(nullptr);
-    for (DWORD cookie : m_cookies)
-        CoRevokeClassObject(cookie);
+    if (!m_holdsCom)
+        return Test::ComIsInitialised();
+    // Asking takes one count away: with the fake host's own count alone left, it falls to zero
+    // and takes the classes with it, so they are registered anew.
     CoUninitialize();
+    if (CoInitialize(nullptr) == S_FALSE)
+        return true;
+    RegisterClasses();
+    return false;
+}
+
+void FakeHost::UninitialiseCom()
+{
+    while (ComIsInitialised())
+        CoUninitialize();
 }
 
 ComPtr<IUnknown> MakeFakeHostObject(SFakeHostScript& script, std::vector<IID> roles,

@@ -54,7 +54,8 @@ struct SFakeHostScript
 inline const char* const kFakeHostError = "The fake host failed.";
 
 // Registers the fake host's classes while it lives. COM is left uninitialised in between, as a
-// stage finds it at the start of a run.
+// stage finds it at the start of a run; on Windows, whose COM revokes the classes when its count
+// falls to zero, the fake host keeps one count of its own, which the two calls below leave out.
 class FakeHost
 {
 public:
@@ -63,9 +64,17 @@ public:
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
+    // Whether COM is initialised on this thread beyond the fake host's own count.
+    bool ComIsInitialised();
+    // Uninitialises COM down to the fake host's own count.
+    void UninitialiseCom();
+
     SFakeHostScript script;
 
 private:
+    void RegisterClasses();
+
+    bool m_holdsCom;
     std::vector<DWORD> m_cookies;
 };
 

@@ -75,6 +75,10 @@ TEST_F(HostObject, TryCreateStopsAtTheFirstResultButSOk)
     for (const auto& row : cases) {
         SCOPED_TRACE(::testing::Message()
                      << std::hex << row.created << " " << row.run << " " << row.isDocument);
+        // The system's CoCreateInstance answers S_OK for a factory's other success codes; only
+        // the project's own runtime passes them on.
+        if (row.created == S_FALSE && OnWindows())
+            continue;
         m_host.script.newDocumentCreated = row.created;
         m_host.script.newDocumentRun = row.run;
         m_host.script.newDocumentIsDocument = row.isDocument;

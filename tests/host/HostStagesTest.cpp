@@ -68,7 +68,7 @@ protected:
     void LoadEarlier(CZelDocument& document) { EXPECT_EQ(LoadText(document, kEarlier), ""); }
 
     TempDir m_temp;
-    EnvironmentScope m_tmpdir{"TMPDIR", m_temp.Path()};
+    EnvironmentScope m_tmpdir{kTempFolderVariable, m_temp.Path()};
 };
 
 // The situations, each with the line it prints and what it leaves in the temporary folder.
@@ -78,6 +78,9 @@ struct SFailure
     std::function<void(Script&)> arrange;
     std::string line;
     bool leavesFile = false;
+    // A factory's success code other than S_OK reaches the caller through the project's own COM
+    // runtime only; the system's CoCreateInstance answers S_OK for it.
+    bool needsOwnRuntime = false;
 };
 
 const SFailure kReadFailures[] = {
@@ -128,7 +131,7 @@ TEST_F(HostStages, ReadFailuresPrintTheirLineAndKeepTheDocument)
             EXPECT_FALSE(run.succeeded);
             EXPECT_EQ(run.out, row.line);
             EXPECT_EQ(SaveText(document), RoundTrip(kEarlier));
-            EXPECT_TRUE(ComIsInitialised());
+            EXPECT_TRUE(host.ComIsInitialised());
             // The failing call's error information went into the COM error.
             EXPECT_FALSE(ErrorInfoIsPending());
         }
@@ -154,7 +157,7 @@ TEST_F(HostStages, ReadTakesTheActiveRouteAndRemovesTheFile)
     // The route replaces the earlier content completely.
     EXPECT_EQ(SaveText(document), RoundTrip(kExported));
     EXPECT_TRUE(m_temp.Entries().empty());
-    EXPECT_FALSE(ComIsInitialised());
+    EXPECT_FALSE(host.ComIsInitialised());
     const std::vector<std::string> steps = {
         "create " + FormatGuid(CLSID_HostApplication),
         "get_ActiveDocument",
@@ -180,7 +183,8 @@ const std::string kNewDocumentFailed = FailureLine("Failed to create a new Quarv
 
 const SFailure kWriteFailures[] = {
     {"a new document created with S_FALSE",
-     WithoutDocument([](Script& s) { s.newDocumentCreated = S_FALSE; }), kNewDocumentFailed},
+     WithoutDocument([](Script& s) { s.newDocumentCreated = S_FALSE; }), kNewDocumentFailed, false,
+     true},
     {"a new document that runs with S_FALSE",
      WithoutDocument([](Script& s) { s.newDocumentRun = S_FALSE; }), kNewDocumentFailed},
     {"a new document that is no document",
@@ -206,6 +210,8 @@ TEST_F(HostStages, WriteFailuresPrintTheirLine)
 {
     for (const SFailure& row : kWriteFailures) {
         SCOPED_TRACE(row.situation);
+        if (row.needsOwnRuntime && OnWindows())
+            continue;
         {
             FakeHost host;
             row.arrange(host.script);
@@ -214,7 +220,7 @@ TEST_F(HostStages, WriteFailuresPrintTheirLine)
             SStageRun run = Write(document);
             EXPECT_FALSE(run.succeeded);
             EXPECT_EQ(run.out, kWriteLine + row.line);
-            EXPECT_TRUE(ComIsInitialised());
+            EXPECT_TRUE(host.ComIsInitialised());
             EXPECT_FALSE(ErrorInfoIsPending());
         }
         std::vector<std::string> left = m_temp.Entries();
@@ -247,9 +253,11 @@ TEST_F(HostStages, WriteImportsIntoTheOpenDocument)
     EXPECT_EQ(run.out, kWriteLine + kSuccess);
     EXPECT_EQ(host.script.importedInto, "open document");
     EXPECT_EQ(host.script.importedBytes, SaveText(document));
-    EXPECT_EQ(host.script.importedMode, 0600u);
+    if (!OnWindows()) { // no permission bits there
+        EXPECT_EQ(host.script.importedMode, 0600u);
+    }
     EXPECT_TRUE(m_temp.Entries().empty());
-    EXPECT_FALSE(ComIsInitialised());
+    EXPECT_FALSE(host.ComIsInitialised());
     const std::vector<std::string> steps = {
         "create " + FormatGuid(CLSID_HostApplication),
         "get_ActiveDocument",
@@ -318,26 +326,34 @@ TEST_F(HostStages, WithoutTemporaryFolderBothStagesSaySo)
         std::string tmpdir;
         std::string fallback;
     };
-    const SPlace places[] = {
+    std::vector<SPlace> places = {
         {"TMPDIR names a file and the fallback is missing", notAFolder, m_temp.File("missing")},
         {"TMPDIR is empty and the fallback is missing", "", m_temp.File("missing")},
         {"a folder where no file can be created", "/proc", ""},
     };
+    if (OnWindows()) {
+        // The system gives any TMP that fits a path, and always a folder of its own without one.
+        places = {
+            {"TMP is longer than a path may be", std::string(300, 'x'), ""},
+            {"TMP names a missing folder", m_temp.File("missing"), ""},
+            {"TMP names a file", notAFolder, ""},
+        };
+    }
     CZelDocument document;
     LoadEarlier(document);
     for (const SPlace& place : places) {
         SCOPED_TRACE(place.situation);
-        EnvironmentScope tmpdir("TMPDIR", place.tmpdir);
+        EnvironmentScope tmpdir(kTempFolderVariable, place.tmpdir);
         TempFolderFallbackScope fallback(place.fallback);
         FakeHost host;
         SStageRun read = Read(document);
         EXPECT_FALSE(read.succeeded);
         EXPECT_EQ(read.out, FailureLine("Failed to get the temporary file path."));
-        UninitialiseCom();
+        host.UninitialiseCom();
         SStageRun write = Write(document);
         EXPECT_FALSE(write.succeeded);
         EXPECT_EQ(write.out, kWriteLine + FailureLine("Failed to get the temporary file path."));
-        EXPECT_TRUE(ComIsInitialised());
+        EXPECT_TRUE(host.ComIsInitialised());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace QorZel::Test {
@@ -26,67 +27,87 @@ protected:
         };
     }
 
+    // The path of a name in the temporary folder, as the system gives the folder.
     std::string Name(int number) const
     {
-        return m_dir.File("temp" + std::to_string(number) + ".zel");
+        return m_dir.Path() + kPathSeparator + "temp" + std::to_string(number) + ".zel";
     }
 
     TempDir m_dir;
-    EnvironmentScope m_tmpdir{"TMPDIR", m_dir.Path()};
+    EnvironmentScope m_tmpdir{kTempFolderVariable, m_dir.Path()};
     size_t m_drawn = 0;
 };
 
-unsigned ModeOf(const std::string& path)
+namespace fs = std::filesystem;
+
+fs::file_type TypeOf(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+    std::error_code error;
+    return fs::symlink_status(path, error).type();
+}
+
+unsigned PermissionsOf(const std::string& path)
+{
+    std::error_code error;
+    return static_cast<unsigned>(fs::symlink_status(path, error).permissions());
 }
 
 bool Exists(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    return TypeOf(path) != fs::file_type::not_found;
 }
 
 TEST_F(TempFile, MakesAnEmptyPrivateFileOfTheNameForm)
 {
-    mode_t saved = umask(0); // the mode does not depend on the user's mask
+    unsigned saved = SetUmask(0); // the mode does not depend on the user's mask
     std::string path;
     bool made = CreateTempFilePath(path, ".zel");
-    umask(saved);
+    SetUmask(saved);
     ASSERT_TRUE(made);
-    EXPECT_TRUE(std::regex_match(path, std::regex(m_dir.Path() + "/temp(0|[1-9][0-9]{0,4})\\.zel")))
+    std::string folder = m_dir.Path() + kPathSeparator;
+    ASSERT_EQ(path.substr(0, folder.size()), folder);
+    EXPECT_TRUE(
+        std::regex_match(path.substr(folder.size()), std::regex("temp(0|[1-9][0-9]{0,4})\\.zel")))
         << path;
-    EXPECT_LE(std::stoi(path.substr(m_dir.Path().size() + 5)), 32767);
-    EXPECT_TRUE(S_ISREG(ModeOf(path)));
-    EXPECT_EQ(ModeOf(path) & 07777, 0600u);
+    EXPECT_LE(std::stoi(path.substr(folder.size() + 4)), 32767);
+    EXPECT_EQ(TypeOf(path), fs::file_type::regular);
     EXPECT_EQ(ReadFileBytes(path), "");
+    // Windows has no permission bits: the user's temporary folder keeps others out there.
+    if (!OnWindows()) {
+        EXPECT_EQ(PermissionsOf(path), 0600u);
+    }
 }
 
 TEST_F(TempFile, FolderGetsOneSeparator)
 {
-    EnvironmentScope tmpdir("TMPDIR", m_dir.Path() + "/");
+    EnvironmentScope tmpdir(kTempFolderVariable, m_dir.Path() + kPathSeparator);
     std::string path;
     ASSERT_TRUE(CreateTempFilePath(path, ".x", Numbers({12})));
-    EXPECT_EQ(path, m_dir.Path() + "/temp12.x");
+    EXPECT_EQ(path, m_dir.Path() + kPathSeparator + "temp12.x");
 }
 
 TEST_F(TempFile, EveryExistingNameIsSkippedAndNeverWrittenThrough)
 {
     std::string target = m_dir.Write("target", "keep");
     m_dir.Write("temp1.zel", "kept");
-    ASSERT_EQ(mkdir(Name(2).c_str(), 0700), 0);
-    ASSERT_EQ(symlink(target.c_str(), Name(3).c_str()), 0);
-    ASSERT_EQ(symlink(m_dir.File("nowhere").c_str(), Name(4).c_str()), 0);
-    ASSERT_EQ(mkfifo(Name(5).c_str(), 0600), 0);
+    ASSERT_TRUE(fs::create_directory(Name(2)));
+    // Links and FIFOs are what only POSIX systems have; there the names stay taken all the same.
+    if (!OnWindows()) {
+        fs::create_symlink(target, Name(3));
+        fs::create_symlink(m_dir.File("nowhere"), Name(4));
+        ASSERT_TRUE(MakeFifo(Name(5)));
+    } else {
+        for (int number : {3, 4, 5})
+            m_dir.Write("temp" + std::to_string(number) + ".zel", "kept");
+    }
 
     std::string path;
     ASSERT_TRUE(CreateTempFilePath(path, ".zel", Numbers({1, 2, 3, 4, 5, 6})));
     EXPECT_EQ(path, Name(6));
     EXPECT_EQ(ReadFileBytes(Name(1)), "kept");
-    EXPECT_TRUE(S_ISDIR(ModeOf(Name(2))));
+    EXPECT_EQ(TypeOf(Name(2)), fs::file_type::directory);
     EXPECT_EQ(ReadFileBytes(target), "keep");
-    EXPECT_TRUE(S_ISLNK(ModeOf(Name(4))));
+    EXPECT_EQ(TypeOf(Name(4)), OnWindows() ? fs::file_type::regular : fs::file_type::symlink);
     EXPECT_FALSE(Exists(m_dir.File("nowhere")));
 }
 
@@ -119,6 +140,8 @@ TEST_F(TempFile, GivesUpAfter65536TakenNames)
 
 TEST_F(TempFile, GivesUpWhenTheGeneratorFindsEveryNameTaken)
 {
+    // The limit itself is tested above; the names of the system's generator are tested here.
+    ZEL_SKIP_ON_WINDOWS("making 32,768 files takes minutes under Wine");
     for (int number = 0; number < 32768; ++number) {
         int fd = open(Name(number).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
@@ -132,7 +155,10 @@ TEST_F(TempFile, GivesUpWhenTheGeneratorFindsEveryNameTaken)
 
 TEST_F(TempFile, NoFolderNoPath)
 {
-    EnvironmentScope tmpdir("TMPDIR", m_dir.Write("file", ""));
+    // A TMPDIR that names a file, with the fallback missing; on Windows a TMP longer than a
+    // path may be, which the system refuses to give.
+    EnvironmentScope tmpdir(kTempFolderVariable,
+                            OnWindows() ? std::string(300, 'x') : m_dir.Write("file", ""));
     SetTempFolderFallback(m_dir.File("missing"));
     std::string path = "unchanged";
     bool made = CreateTempFilePath(path, ".zel", Numbers({1}));
@@ -153,7 +179,7 @@ TEST_F(TempFile, GuardRemovesOnlyAFileThatNothingWasWrittenInto)
         CTempFileGuard emptyGuard(empty), writtenGuard(written), replacedGuard(replaced);
         CTempFileGuard deletedGuard(deleted);
         WriteFileBytes(written, "<objects/>");
-        ASSERT_EQ(rename(m_dir.Write("new", "<objects/>").c_str(), replaced.c_str()), 0);
+        fs::rename(m_dir.Write("new", "<objects/>"), replaced);
         WriteFileBytes(deleted, "<objects/>");
         deletedGuard.Delete();
         EXPECT_FALSE(Exists(deleted));

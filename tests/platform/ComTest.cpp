@@ -1,7 +1,6 @@
 #include "platform/Com.h"
 
 #include "TestSupport.h"
-#include "messages/RegistryRootsScope.h"
 #include "platform/ComObject.h"
 #include "platform/ComScope.h"
 #include "platform/ComSupport.h"
@@ -143,7 +142,10 @@ TEST_F(Com, CreatingNeedsInitialisation)
     EXPECT_EQ(CoRegisterClassObject(kTestClass, factory.Get(), CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &cookie),
               CO_E_NOTINITIALIZED);
-    EXPECT_EQ(cookie, 0u);
+    // The project's runtime clears the cookie; the system's leaves it as it was.
+    if (!OnWindows()) {
+        EXPECT_EQ(cookie, 0u);
+    }
 }
 
 TEST_F(Com, RegisteredClassesServeUntilRevoked)
@@ -168,7 +170,8 @@ TEST_F(Com, RegisteredClassesServeUntilRevoked)
     EXPECT_FALSE(none);
 
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
-    EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
+    // The system's runtime calls a cookie it no longer knows an invalid argument.
+    EXPECT_EQ(CoRevokeClassObject(cookie), OnWindows() ? E_INVALIDARG : CO_E_OBJNOTREG);
     EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_ALL, IID_IUnknown, none.ReceiveVoid()),
               REGDB_E_CLASSNOTREG);
 }
@@ -177,11 +180,17 @@ TEST_F(Com, RegisteredClassesServeUntilRevoked)
 class ComRegistry : public Com
 {
 protected:
-    void Register(const std::string& software, const std::string& server)
+    void SetUp() override
     {
-        std::string key = software + "/Classes/CLSID/" + FormatGuid(kTestClass) + "/InprocServer32";
-        ASSERT_EQ(std::system(("mkdir -p '" + key + "'").c_str()), 0);
-        WriteFileBytes(key + "/@", server);
+        ZEL_SKIP_ON_WINDOWS("the system's COM runtime finds classes below HKEY_CLASSES_ROOT, "
+                            "outside the test's own registry");
+        Com::SetUp();
+    }
+
+    void Register(RegistryHive hive, const std::string& server)
+    {
+        m_registry.SetValue(hive, "Classes\\CLSID\\" + FormatGuid(kTestClass) + "\\InprocServer32",
+                            "@", server);
     }
 
     // The stand-in host's library serves only the host's classes: when the class of the test
@@ -198,9 +207,7 @@ protected:
     }
 
     TempDir m_dir;
-    std::string m_user = m_dir.File("user");
-    std::string m_machine = m_dir.File("machine");
-    RegistryRootsScope m_roots{{m_user, m_machine}};
+    ScopedTestRegistry m_registry;
 };
 
 constexpr HRESULT kModuleNotFound = static_cast<HRESULT>(0x8007007E);
@@ -212,20 +219,20 @@ TEST_F(ComRegistry, NoRegistrationNoClass)
 
 TEST_F(ComRegistry, MachineRegistrationServes)
 {
-    Register(m_machine, StandinLibraryPath());
+    Register(RegistryHive::LocalMachine, StandinLibraryPath());
     EXPECT_EQ(Create(), CLASS_E_CLASSNOTAVAILABLE);
 }
 
 TEST_F(ComRegistry, UserRegistrationComesFirst)
 {
-    Register(m_machine, StandinLibraryPath());
-    Register(m_user, m_dir.File("missing.so"));
+    Register(RegistryHive::LocalMachine, StandinLibraryPath());
+    Register(RegistryHive::CurrentUser, m_dir.File("missing.so"));
     EXPECT_EQ(Create(), kModuleNotFound);
 }
 
 TEST_F(ComRegistry, ValueEndsAtItsFirstZeroByte)
 {
-    Register(m_user, StandinLibraryPath() + '\0' + "rest");
+    Register(RegistryHive::CurrentUser, StandinLibraryPath() + '\0' + "rest");
     EXPECT_EQ(Create(), CLASS_E_CLASSNOTAVAILABLE);
 }
 
@@ -244,7 +251,7 @@ TEST_F(ComRegistry, ServersThatCannotServe)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.situation);
-        Register(m_user, row.server);
+        Register(RegistryHive::CurrentUser, row.server);
         EXPECT_EQ(Create(), row.result);
     }
 }
@@ -259,7 +266,10 @@ TEST_F(Com, RunGivesTheObjectsOwnResult)
     auto plain = ComPtr<ICreateErrorInfo>();
     ASSERT_EQ(CreateErrorInfo(plain.Receive()), S_OK);
     EXPECT_EQ(OleRun(plain.Get()), S_OK);
-    EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
+    // Wine's OleRun reads through a null object; nothing in the program passes one.
+    if (!OnWindows()) {
+        EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
+    }
 }
 
 TEST_F(Com, ErrorInformationIsTakenOnce)

@@ -3,7 +3,7 @@
 #include "host/HostInterfaces.h"
 #include "platform/ComSupport.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace QorZel::Test {
 namespace {
@@ -39,18 +39,21 @@ TEST_F(StandinCommand, RegisterPointsEveryClassAtTheLibrary)
     SRunResult result = Standin({"register"});
     EXPECT_EQ(result.out, Lines({"Registered " + StandinLibraryPath() + " for this user."}));
     EXPECT_EQ(result.exitCode, 0);
-    for (const CLSID* clsid : {&CLSID_HostApplication, &CLSID_HostDocument, &CLSID_HostRoadModule})
-        EXPECT_EQ(ReadFileBytes(Registration(*clsid)), StandinLibraryPath());
+    // Where the registry is made of folders, the registrations are files; on Windows only the
+    // status below can tell.
+    if (!OnWindows()) {
+        for (const CLSID* clsid :
+             {&CLSID_HostApplication, &CLSID_HostDocument, &CLSID_HostRoadModule})
+            EXPECT_EQ(ReadFileBytes(Registration(*clsid)), StandinLibraryPath());
+    }
     EXPECT_EQ(Standin({"status"}).out,
               Lines({"Registration: " + StandinLibraryPath(), "Open document: none"}));
 
     result = Standin({"unregister"});
     EXPECT_EQ(result.out, Lines({"Unregistered for this user."}));
     EXPECT_EQ(result.exitCode, 0);
-    struct stat info;
-    EXPECT_NE(
-        stat(m_dir.File("config/Classes/CLSID/" + FormatGuid(CLSID_HostDocument)).c_str(), &info),
-        0);
+    EXPECT_FALSE(std::filesystem::exists(
+        m_dir.File("config/Classes/CLSID/" + FormatGuid(CLSID_HostDocument))));
     EXPECT_EQ(Standin({"status"}).out, Lines({"Registration: none", "Open document: none"}));
 }
 
@@ -73,14 +76,18 @@ TEST_F(StandinCommand, OpenAndCloseDocuments)
 
 TEST_F(StandinCommand, OtherFailuresSayWhy)
 {
-    // Settings and state where folders should be.
-    m_dir.Write("config/Classes", "");
-    SRunResult result = Standin({"register"});
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "quarvel-standin: Cannot write the registration SOFTWARE\\Classes\\CLSID\\" +
-                  FormatGuid(CLSID_HostApplication) + "\\InprocServer32.\n");
-    EXPECT_EQ(result.exitCode, 2);
+    // Settings and state where folders should be; the registry is made of folders only off
+    // Windows.
+    SRunResult result;
+    if (!OnWindows()) {
+        m_dir.Write("config/Classes", "");
+        result = Standin({"register"});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "quarvel-standin: Cannot write the registration SOFTWARE\\Classes\\CLSID\\" +
+                      FormatGuid(CLSID_HostApplication) + "\\InprocServer32.\n");
+        EXPECT_EQ(result.exitCode, 2);
+    }
 
     m_dir.Write("data", "");
     result = Standin({"open"});

@@ -27,8 +27,26 @@ protected:
 
     std::vector<std::string> Settings() const
     {
-        return {"XDG_CONFIG_HOME=" + m_dir.File("config"), "XDG_DATA_HOME=" + m_dir.File("data"),
-                "TMPDIR=" + m_temp.Path()};
+        return {"XDG_CONFIG_HOME=" + m_dir.File("config"),
+                std::string(kDataFolderVariable) + "=" + m_dir.File("data"),
+                std::string(kTempFolderVariable) + "=" + m_temp.Path()};
+    }
+
+    // Registers the stand-in host where ZelCli's COM runtime finds it: for this user through
+    // the control command; on Windows for every user through regsvr32, since Wine's COM reads
+    // only the machine's classes. True when that worked.
+    bool RegisterHost() const
+    {
+        if (OnWindows())
+            return RunProgram("regsvr32", {"/s", StandinLibraryPath()}, {}).exitCode == 0;
+        return Standin({"register"}).exitCode == 0;
+    }
+
+    bool UnregisterHost() const
+    {
+        if (OnWindows())
+            return RunProgram("regsvr32", {"/u", "/s", StandinLibraryPath()}, {}).exitCode == 0;
+        return Standin({"unregister"}).exitCode == 0;
     }
 
     TempDir m_dir;

@@ -2,14 +2,12 @@
 #include "TestSupport.h"
 #include "format/EnglishMessages.h"
 #include "host/HostInterfaces.h"
-#include "messages/RegistryRootsScope.h"
 #include "platform/ComScope.h"
 #include "platform/ComSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <functional>
 
 namespace QorZel::Test {
@@ -42,13 +40,6 @@ protected:
     {
         // The library reads its settings and state from the environment, as in any process.
         WriteLanguageSetting(m_dir.File("config"), "English");
-        for (const CLSID* clsid :
-             {&CLSID_HostApplication, &CLSID_HostDocument, &CLSID_HostRoadModule}) {
-            std::string server =
-                m_dir.File("config/Classes/CLSID/" + FormatGuid(*clsid) + "/InprocServer32");
-            ASSERT_EQ(std::system(("mkdir -p '" + server + "'").c_str()), 0);
-            WriteFileBytes(server + "/@", StandinLibraryPath());
-        }
         CoInitialize(nullptr);
     }
     void TearDown() override { UninitialiseCom(); }
@@ -106,8 +97,9 @@ protected:
 
     TempDir m_dir;
     EnvironmentScope m_config{"XDG_CONFIG_HOME", m_dir.File("config")};
-    EnvironmentScope m_data{"XDG_DATA_HOME", m_dir.File("data")};
-    RegistryRootsScope m_roots{{m_dir.File("config"), m_dir.File("machine")}};
+    EnvironmentScope m_data{kDataFolderVariable, m_dir.File("data")};
+    ScopedServerRegistration m_registration{
+        {CLSID_HostApplication, CLSID_HostDocument, CLSID_HostRoadModule}, StandinLibraryPath()};
 };
 
 TEST_F(StandinHost, NewDocumentBecomesTheOpenOne)
@@ -162,13 +154,14 @@ TEST_F(StandinHost, ImportMakesTheActiveRouteAndExportGivesItBack)
 
     // The export fills the empty private file that ZelCli made, and keeps it private.
     std::string output = m_dir.Write("out.zel", "");
-    ASSERT_EQ(chmod(output.c_str(), 0600), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(output, fs::perms::owner_read | fs::perms::owner_write);
     CBStr path(output);
     EXPECT_EQ(activeRoute->Export(path.Get()), S_OK);
     EXPECT_EQ(ReadFileBytes(output), RoundTrip(kRoad));
-    struct stat info;
-    ASSERT_EQ(stat(output.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (!OnWindows()) { // no permission bits there
+        EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 TEST_F(StandinHost, ImportOfAFileThatDoesNotLoadChangesNothing)
