@@ -88,12 +88,16 @@ windows: windows-deps
 test-windows: windows
 	windows/test-windows.sh $(WINDOWS_BUILD_DIR)
 
-# The zip a Windows user unpacks: the program and how to set it up, with Windows line ends.
+# The zip a Windows user unpacks: the program, the stand-in host (its COM DLL and control
+# command) and how to set them up, with Windows line ends.
+WINDOWS_PACKAGE_FILES := ZelCli.exe quarvel-standin.dll quarvel-standin.exe
 windows-package: windows
 	rm -rf $(WINDOWS_BUILD_DIR)/package $(WINDOWS_BUILD_DIR)/ZelCli-windows.zip
 	mkdir -p $(WINDOWS_BUILD_DIR)/package/ZelCli
-	x86_64-w64-mingw32-strip -o $(WINDOWS_BUILD_DIR)/package/ZelCli/ZelCli.exe \
-	    $(WINDOWS_BUILD_DIR)/ZelCli.exe
+	for file in $(WINDOWS_PACKAGE_FILES); do \
+	    x86_64-w64-mingw32-strip -o $(WINDOWS_BUILD_DIR)/package/ZelCli/$$file \
+	        $(WINDOWS_BUILD_DIR)/$$file || exit 1; \
+	done
 	sed 's/$$/\r/' windows/README-Windows.txt >$(WINDOWS_BUILD_DIR)/package/ZelCli/README.txt
 	cd $(WINDOWS_BUILD_DIR)/package && zip -q -r -X ../ZelCli-windows.zip ZelCli
 	@echo "$(WINDOWS_BUILD_DIR)/ZelCli-windows.zip"

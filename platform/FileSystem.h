@@ -13,9 +13,12 @@ bool CreateFolders(const std::string& path);
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// The shared library stem (its name without prefix or suffix) in the running program's folder:
+// The folder of the running program's file.
+std::string ExecutableFolder();
+
+// The file of the shared library stem (its name without prefix or suffix) in folder:
 // libSTEM.so here, STEM.dll on Windows.
-std::string SharedLibraryBesideExecutable(const std::string& stem);
+std::string SharedLibraryFile(const std::string& folder, const std::string& stem);
 
 // The file of the program or shared library that holds the code at address.
 std::string ModuleFileContaining(const void* address);

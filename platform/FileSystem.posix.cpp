@@ -25,8 +25,6 @@ bool CreateFolders(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-namespace {
-
 std::string ExecutableFolder()
 {
     char buffer[PATH_MAX];
@@ -38,11 +36,9 @@ std::string ExecutableFolder()
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-} // namespace
-
-std::string SharedLibraryBesideExecutable(const std::string& stem)
+std::string SharedLibraryFile(const std::string& folder, const std::string& stem)
 {
-    return ExecutableFolder() + "/lib" + stem + ".so";
+    return folder + "/lib" + stem + ".so";
 }
 
 std::string ModuleFileContaining(const void* address)

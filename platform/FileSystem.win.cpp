@@ -37,11 +37,15 @@ bool CreateFolders(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string SharedLibraryBesideExecutable(const std::string& stem)
+std::string ExecutableFolder()
 {
     std::string program = ModuleFile(nullptr);
     size_t separator = program.find_last_of("\\/");
-    std::string folder = separator == std::string::npos ? "." : program.substr(0, separator);
+    return separator == std::string::npos ? "." : program.substr(0, separator);
+}
+
+std::string SharedLibraryFile(const std::string& folder, const std::string& stem)
+{
     return folder + "\\" + stem + ".dll";
 }
 

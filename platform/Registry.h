@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// A folder-backed stand-in for the Windows registry: a key is a folder, a value is a file whose
-// bytes are the value's data; a key's default value is the file "@". HKEY_CURRENT_USER\SOFTWARE
-// is $XDG_CONFIG_HOME (default $HOME/.config), HKEY_LOCAL_MACHINE\SOFTWARE is /etc. ZelCli only
-// reads it; the stand-in host's control command writes its class registrations.
+// The registry: on Windows the system's own; elsewhere a folder-backed stand-in for it, where a
+// key is a folder, a value is a file whose bytes are the value's data and a key's default value is
+// the file "@" (the name "@" means the default value on Windows too, as .reg files write it).
+// HKEY_CURRENT_USER\SOFTWARE is $XDG_CONFIG_HOME (default $HOME/.config),
+// HKEY_LOCAL_MACHINE\SOFTWARE is /etc. ZelCli only reads it; the stand-in host writes its class
+// registrations.
 namespace QorZel {
 
 enum class RegistryHive
@@ -54,8 +56,8 @@ private:
     std::string m_folder; // empty for the hive itself
 };
 
-// The folders behind the two SOFTWARE keys. Empty fields take the defaults; tests point them at
-// folders of their own.
+// The folders behind the two SOFTWARE keys where the registry is made of folders (not on Windows).
+// Empty fields take the defaults; tests point them at folders of their own.
 struct SRegistryRoots
 {
     std::string currentUserSoftware;

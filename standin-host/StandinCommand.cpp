@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,9 +39,23 @@ struct SCommandFailure
     throw SCommandFailure{message};
 }
 
+// The library beside the command, as the build and the Windows package lay them out, else in the
+// library folder of the prefix the command was installed into.
+std::string StandinLibrary()
+{
+    std::string folder = ExecutableFolder();
+    std::string beside = SharedLibraryFile(folder, "quarvel-standin");
+    if (ReadWholeFile(beside))
+        return beside;
+    std::filesystem::path installed = folder + "/" + ZEL_LIBRARY_FOLDER_FROM_PROGRAM;
+    std::string library =
+        SharedLibraryFile(installed.lexically_normal().string(), "quarvel-standin");
+    return ReadWholeFile(library) ? library : beside;
+}
+
 void Register()
 {
-    std::string library = SharedLibraryBesideExecutable("quarvel-standin");
+    std::string library = StandinLibrary();
     if (!ReadWholeFile(library))
         Fail("The stand-in host library " + library + " cannot be read.");
     Standin::RegisterClasses(RegistryHive::CurrentUser, library);
