@@ -1,5 +1,6 @@
 #include "EnglishMessages.h"
 #include "TestSupport.h"
+#include "format/DocumentFixture.h"
 #include "platform/FileSteps.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,6 @@
 // Loading and saving on Windows: the safe replace through the Windows API.
 namespace QorZel::Test {
 namespace {
-
-const char* const kContentA = "<objects Version=\"1.2\">"
-                              "<LastModified time=\"10:20:30\" date=\"2020-01-31\"/>"
-                              "<Source filename=\"a.zel\" UID=\"7\"/><Infrastructure/></objects>";
-
-// The hour 24 loads, but no writer accepts it.
-const char* const kUnwritable =
-    "<objects Version=\"1.0\"><LastModified time=\"24:00:00\" date=\"01.01.2020\"/></objects>";
-
-std::string ErrorOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 DWORD AttributesOf(const std::string& path)
 {
