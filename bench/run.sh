@@ -1,122 +1,133 @@
 #!/usr/bin/env bash
-# Measures ZelCli against xmllint (libxml2) on generated ZEL files: wall time and peak memory
-# of a load and save against a reformat, and of a load alone against a parse, at 10 MB and
-# 100 MB so that the growth shows whether cost stays linear.
+# Measures ZelCli against the floor, a bare expat parse of the same file with namespace
+# processing on (bench/ExpatFloor.cpp), and against xmllint (libxml2), on generated ZEL files of
+# 10 MB and 100 MB: wall time, CPU time and peak memory of
+#   ZelCli /l big.zel /s out.zel   (the save replaces a regular file and flushes it to disk)
+#   ZelCli /l big.zel
+#   ExpatFloor big.zel
+#   xmllint --format big.zel       (the peer of a load and save)
+#   xmllint --noout big.zel        (the peer of a load)
+# The commands take turns, run after run, so that a change in the machine's load touches them
+# all alike; each figure is the median of the runs. Ratios, not seconds, are what compare across
+# machines. The growth from the first size to the last shows whether cost stays linear.
 #
 # Usage: bench/run.sh [BUILD_DIR]   (a release build; `make bench` passes build)
-# BENCH_SIZES="10 100" chooses other sizes in MB; the growth compares the first and the last.
+# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=5 the runs of each command, and
+# BENCH_ZELCLI another build of the program to measure (an older one, for a comparison).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_dir=${1:-build}
 read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
-
-die() {
-    echo "bench: $*" >&2
-    exit 1
-}
-
-zelcli=$build_dir/ZelCli
+runs=${BENCH_RUNS:-5}
+zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
 generator=$build_dir/bench/ZelBenchGen
-timer=/usr/bin/time
+floor=$build_dir/bench/ExpatFloor
 [ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
 [ -x "$generator" ] || die "$generator not found; build first (make build)"
-command -v xmllint >/dev/null || die "xmllint not found (Debian package libxml2-utils)"
-[ -x "$timer" ] || die "$timer not found (Debian package time)"
+[ -x "$floor" ] || die "$floor not found; build first (make build)"
+require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a number: $runs"
 
 work=$build_dir/bench
 mkdir -p "$work"
-stats=$(mktemp)
-trap 'rm -f "$stats"' EXIT
 
-# Runs a command under /usr/bin/time -v, its standard output into the file named first, and
-# prints "wallSeconds cpuSeconds peakMB". CPU time (user and system) shows the cost when other
-# work on the machine stretches the wall time.
-measure() {
-    local output=$1
-    shift
-    if ! "$timer" -v -o "$stats" "$@" >"$output"; then
-        cat "$stats" >&2
-        die "failed: $*"
-    fi
-    awk -F': ' '
-        /Elapsed \(wall clock\)/ {
-            n = split($2, part, ":"); seconds = 0
-            for (i = 1; i <= n; ++i) seconds = seconds * 60 + part[i]
-        }
-        /User time \(seconds\)|System time \(seconds\)/ { cpu += $2 }
-        /Maximum resident set size/ { peak = $2 / 1024 }
-        END { printf "%.2f %.2f %.1f\n", seconds, cpu, peak }' "$stats"
+keys=(floor load save noout format)
+declare -A name=(
+    [floor]="ExpatFloor big.zel (the floor)"
+    [load]="ZelCli /l big.zel"
+    [save]="ZelCli /l big.zel /s out.zel"
+    [noout]="xmllint --noout big.zel"
+    [format]="xmllint --format big.zel"
+)
+
+# The command of a key for the current files.
+run_key() {
+    local key=$1 log=$work/run.log
+    case $key in
+    floor) measure "$log" "$floor" "$big" ;;
+    load) measure "$log" "$zelcli" /l "$big" ;;
+    save)
+        rm -f "$out"
+        measure "$log" "$zelcli" /l "$big" /s "$out"
+        ;;
+    noout) measure /dev/null xmllint --noout "$big" ;;
+    format) measure /dev/null xmllint --format "$big" ;;
+    esac
 }
 
-# Runs measure and keeps its figures under the given key for the current size.
-record() {
-    local key=$1 figures
-    shift
-    figures=$(measure "$@")
-    read -r "result[${key}_t_$size]" "result[${key}_c_$size]" "result[${key}_m_$size]" \
-        <<<"$figures"
-}
-
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
-}
-
+declare -A wall cpu peak result bytes
 row() {
-    printf '  %-34s %9s %9s %9s\n' "$@"
+    printf '  %-40s %9s %9s %9s %10s\n' "$@"
 }
 
-declare -A result
 for size in "${sizes[@]}"; do
     big=$work/big-$size.zel
     out=$work/out-$size.zel
-    log=$work/zelcli-$size.log
     "$generator" "$size" "$big"
-    bytes=$(stat -c %s "$big")
-    result[bytes_$size]=$bytes
-
-    record save "$log" "$zelcli" /l "$big" /s "$out"
-    [ "$(grep -c '^Success\.$' "$log")" = 2 ] || die "ZelCli did not load and save $big: $(cat "$log")"
-    record format /dev/null xmllint --format "$big"
-    record load "$log" "$zelcli" /l "$big"
-    grep -q '^Success\.$' "$log" || die "ZelCli did not load $big: $(cat "$log")"
-    record noout /dev/null xmllint --noout "$big"
+    bytes[$size]=$(stat -c %s "$big")
+    megabytes=$(awk -v b="${bytes[$size]}" 'BEGIN { printf "%.3f", b / 1048576 }')
+    declare -A walls=() cpus=() peaks=()
+    for ((r = 1; r <= runs; ++r)); do
+        for key in "${keys[@]}"; do
+            read -r code w c p <<<"$(run_key "$key")"
+            [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
+            walls[$key]+=" $w"
+            cpus[$key]+=" $c"
+            peaks[$key]+=" $p"
+        done
+    done
+    for key in "${keys[@]}"; do
+        # shellcheck disable=SC2086
+        wall[$key.$size]=$(median ${walls[$key]})
+        # shellcheck disable=SC2086
+        cpu[$key.$size]=$(median ${cpus[$key]})
+        # shellcheck disable=SC2086
+        peak[$key.$size]=$(median ${peaks[$key]})
+    done
 
     same="differs from the input"
     cmp -s "$big" "$out" && same="identical to the input"
-
     echo
-    printf 'ZEL file of %s MB: %s bytes; the saved file is %s\n' "$size" "$bytes" "$same"
-    row "" "wall s" "cpu s" "peak MB"
-    for pair in "save:ZelCli /l big.zel /s out.zel" "format:xmllint --format big.zel" \
-        "ratio:save:format" "load:ZelCli /l big.zel" "noout:xmllint --noout big.zel" \
-        "ratio:load:noout"; do
-        IFS=: read -r key a b <<<"$pair"
-        if [ "$key" = ratio ]; then
-            row "  ratio ZelCli/xmllint" \
-                "$(ratio "${result[${a}_t_$size]}" "${result[${b}_t_$size]}")" \
-                "$(ratio "${result[${a}_c_$size]}" "${result[${b}_c_$size]}")" \
-                "$(ratio "${result[${a}_m_$size]}" "${result[${b}_m_$size]}")"
-        else
-            row "$a" "${result[${key}_t_$size]}" "${result[${key}_c_$size]}" \
-                "${result[${key}_m_$size]}"
-        fi
+    printf 'ZEL file of %s MB: %s bytes; the saved file is %s (sha256 %s)\n' "$size" \
+        "${bytes[$size]}" "$same" "$(sha256sum "$out" | cut -c1-16)"
+    printf 'medians of %s runs; load average %s\n' "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+    row "" "wall s" "cpu s" "peak MB" "peak/size"
+    for key in "${keys[@]}"; do
+        row "${name[$key]}" "${wall[$key.$size]}" "${cpu[$key.$size]}" "${peak[$key.$size]}" \
+            "$(ratio "${peak[$key.$size]}" "$megabytes")"
     done
+    row "ratios" "wall" "cpu" "peak" "target"
+    row "  load / floor" "$(ratio "${wall[load.$size]}" "${wall[floor.$size]}")" \
+        "$(ratio "${cpu[load.$size]}" "${cpu[floor.$size]}")" "" "<= 1.30"
+    row "  load and save / floor" "$(ratio "${wall[save.$size]}" "${wall[floor.$size]}")" \
+        "$(ratio "${cpu[save.$size]}" "${cpu[floor.$size]}")" "" "<= 1.60"
+    row "  load / xmllint --noout" "$(ratio "${wall[load.$size]}" "${wall[noout.$size]}")" \
+        "$(ratio "${cpu[load.$size]}" "${cpu[noout.$size]}")" \
+        "$(ratio "${peak[load.$size]}" "${peak[noout.$size]}")" ""
+    row "  load and save / xmllint --format" "$(ratio "${wall[save.$size]}" "${wall[format.$size]}")" \
+        "$(ratio "${cpu[save.$size]}" "${cpu[format.$size]}")" \
+        "$(ratio "${peak[save.$size]}" "${peak[format.$size]}")" ""
+    row "  peak of load and save / file size" "" "" \
+        "$(ratio "${peak[save.$size]}" "$megabytes")" "<= 1.50"
 done
 
 if [ "${#sizes[@]}" -ge 2 ]; then
     small=${sizes[0]}
     large=${sizes[-1]}
+    growth=$(ratio "${bytes[$large]}" "${bytes[$small]}")
     echo
-    printf 'Growth from %s MB to %s MB (file size x%s; linear cost grows by about as much)\n' \
-        "$small" "$large" "$(ratio "${result[bytes_$large]}" "${result[bytes_$small]}")"
-    row "" "wall s" "cpu s" "peak MB"
-    for pair in "save:ZelCli /l /s" "format:xmllint --format" "load:ZelCli /l" \
-        "noout:xmllint --noout"; do
-        IFS=: read -r key name <<<"$pair"
-        row "$name" \
-            "x$(ratio "${result[${key}_t_$large]}" "${result[${key}_t_$small]}")" \
-            "x$(ratio "${result[${key}_c_$large]}" "${result[${key}_c_$small]}")" \
-            "x$(ratio "${result[${key}_m_$large]}" "${result[${key}_m_$small]}")"
+    printf 'Per megabyte at %s MB against %s MB (1.00 is linear; target within 0.85 to 1.15)\n' \
+        "$large" "$small"
+    row "" "wall" "cpu" "peak" ""
+    for key in "${keys[@]}"; do
+        perMb() {
+            awk -v l="$1" -v s="$2" -v g="$growth" 'BEGIN {
+                if (s > 0) printf "%.2f", l / s / g; else printf "n/a" }'
+        }
+        row "${name[$key]}" "$(perMb "${wall[$key.$large]}" "${wall[$key.$small]}")" \
+            "$(perMb "${cpu[$key.$large]}" "${cpu[$key.$small]}")" \
+            "$(perMb "${peak[$key.$large]}" "${peak[$key.$small]}")" ""
     done
 fi

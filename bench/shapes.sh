@@ -12,26 +12,17 @@
 # Usage: bench/shapes.sh [BUILD_DIR]   (a release build; `make bench-shapes` passes build)
 # SHAPE_SIZES="50 200" chooses the two sizes in MiB of the long-token shapes.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_dir=${1:-build}
 read -r -a sizes <<<"${SHAPE_SIZES:-50 200}"
-
-die() {
-    echo "shapes: $*" >&2
-    exit 1
-}
-
 zelcli=$build_dir/ZelCli
-timer=/usr/bin/time
 [ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
-[ -x "$timer" ] || die "$timer not found (Debian package time)"
-command -v python3 >/dev/null || die "python3 not found (Debian package python3)"
+require python3 python3
 [ "${#sizes[@]}" = 2 ] || die "SHAPE_SIZES needs two sizes"
 
 work=$build_dir/shapes
 mkdir -p "$work"
-stats=$(mktemp)
-trap 'rm -f "$stats"' EXIT
 
 # Writes one shape: generate SHAPE MIB FILE.
 generate() {
@@ -117,25 +108,15 @@ with open(path, "wb") as out:
 EOF
 }
 
-# Loads the file under /usr/bin/time -v and prints "result wallSeconds cpuSeconds peakMB".
-measure() {
-    local code=0
-    "$timer" -v -o "$stats" "$zelcli" /l "$1" >/dev/null || code=$?
-    awk -F': ' -v code="$code" '
-        /Elapsed \(wall clock\)/ {
-            n = split($2, part, ":"); seconds = 0
-            for (i = 1; i <= n; ++i) seconds = seconds * 60 + part[i]
-        }
-        /User time \(seconds\)|System time \(seconds\)/ { cpu += $2 }
-        /Maximum resident set size/ { peak = $2 / 1024 }
-        END {
-            printf "%s %.2f %.2f %.1f\n", code == 0 ? "loaded" : code == 2 ? "refused" : "failed",
-                seconds, cpu, peak
-        }' "$stats"
-}
-
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
+# Loads the file and prints "result wallSeconds cpuSeconds peakMB".
+load() {
+    local code w c p
+    read -r code w c p <<<"$(measure /dev/null "$zelcli" /l "$1")"
+    case $code in
+    0) echo "loaded $w $c $p" ;;
+    2) echo "refused $w $c $p" ;;
+    *) echo "failed $w $c $p" ;;
+    esac
 }
 
 echo "Long tokens: load time at ${sizes[0]} MiB and ${sizes[1]} MiB"
@@ -146,7 +127,7 @@ for shape in "attribute value" "comment" "CDATA section" "processing instruction
     for size in "${sizes[@]}"; do
         file=$work/long.xml
         generate "$shape" "$size" "$file"
-        read -r result _ c p <<<"$(measure "$file")"
+        read -r result _ c p <<<"$(load "$file")"
         [ "$result" = loaded ] || die "$shape of $size MiB: $result"
         cpu+=("$c")
         peak+=("$p")
@@ -165,7 +146,7 @@ for shape in "distinct element names" "names at the limit" "mixed content" \
     file=$work/shape.xml
     generate "$shape" 0 "$file"
     megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    read -r result _ c p <<<"$(measure "$file")"
+    read -r result _ c p <<<"$(load "$file")"
     limit=$(awk -v m="$megabytes" 'BEGIN { printf "%.1f", 8 * m + 50 }')
     verdict=$(awk -v p="$p" -v l="$limit" 'BEGIN { print p <= l ? "ok" : "OVER" }')
     printf '  %-26s %9s %8s %7s %9s %9s %6s\n' "$shape" "$megabytes" "$result" "$c" "$p" \

@@ -12,13 +12,19 @@ namespace {
 CZelPtr<CZelObjects> ReadFile(const std::string& path)
 {
     XmlTree tree;
-    if (!tree.LoadFile(path))
+    CZelPtr<CZelObjects> objects;
+    // The readers follow the parse as it goes; a file that does not parse fails the load
+    // whatever they found on the way.
+    bool loaded = tree.LoadFile(path, [&] {
+        XmlNode root = tree.Root("objects");
+        if (!root)
+            RaiseMessage(Message::ObjectsNotFound);
+        CZelPtr<CZelObjects> read = MakeZel<CZelObjects>();
+        ReadObjects(root, *read);
+        objects = read;
+    });
+    if (!loaded)
         RaiseMessage(Message::LoadDocumentFailed);
-    XmlNode root = tree.Root("objects");
-    if (!root)
-        RaiseMessage(Message::ObjectsNotFound);
-    CZelPtr<CZelObjects> objects = MakeZel<CZelObjects>();
-    ReadObjects(root, *objects);
     return objects;
 }
 

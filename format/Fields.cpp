@@ -6,6 +6,15 @@
 namespace QorZel {
 namespace {
 
+// Hands the number's text to use; the usual short form needs no string of its own.
+template <class Use> void WithNumberText(double value, Use use)
+{
+    SixDecimalsBuffer buffer;
+    if (std::string_view text = FormatFixedSix(value, buffer); !text.empty())
+        return use(text);
+    use(FormatNumber(value));
+}
+
 double ParseDoubleOrRaise(const char* text, Message format)
 {
     double value;
@@ -104,12 +113,12 @@ void WriteUidAttribute(XmlWriter& out, std::string_view name, ZelUid uid)
 
 void WriteDoubleAttribute(XmlWriter& out, std::string_view name, double value)
 {
-    out.Attribute(name, FormatNumber(value));
+    WithNumberText(value, [&](std::string_view text) { out.PlainAttribute(name, text); });
 }
 
 void WriteDoubleChild(XmlWriter& out, std::string_view name, double value)
 {
-    out.TextElement(name, FormatNumber(value));
+    WithNumberText(value, [&](std::string_view text) { out.TextElement(name, text); });
 }
 
 std::string FormatNumber(double value)

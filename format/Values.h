@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The text rules of numbers and tokens in a ZEL file.
@@ -24,6 +25,14 @@ bool ParseUidText(const char* text, ZelUid& uid);
 // As an output stream in the classic locale writes the value: fixed gives printf's %.*f,
 // otherwise %.*g.
 std::string FormatDouble(double value, int precision, bool fixed);
+
+// Room for the text FormatFixedSix makes.
+using SixDecimalsBuffer = char[32];
+
+// FormatDouble with fixed and six decimals, the form of every number in a ZEL file, made
+// exactly from the value's binary form in the buffer; empty for a value beyond 9.2e12 or not
+// finite, which FormatDouble takes the long way.
+std::string_view FormatFixedSix(double value, SixDecimalsBuffer& buffer);
 
 std::string FormatInt(int32_t value);
 std::string FormatUid(ZelUid uid);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/ZelMemory.h"
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace QorZel {
@@ -16,6 +19,9 @@ public:
     CZelBase(const CZelBase&) = delete;
     CZelBase& operator=(const CZelBase&) = delete;
     virtual ~CZelBase() = default;
+
+    static void* operator new(size_t size) { return AllocateZelObject(size); }
+    static void operator delete(void* object, size_t size) noexcept { FreeZelObject(object, size); }
 
 protected:
     std::atomic<int32_t> m_refCount{0};

@@ -259,6 +259,9 @@ void FileOutput::Write(std::string_view bytes)
     if (m_fd < 0)
         OpenInPlace();
     WriteAll(m_fd, bytes);
+    // The disk starts on what is written so far, so the flush at the end has little left to do.
+    if (!WritesInPlace())
+        sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void FileOutput::Commit()

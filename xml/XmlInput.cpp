@@ -248,8 +248,9 @@ bool XmlFeeder::Give(XML_Parser parser, size_t size)
     m_aheadAt += size;
     m_finished = last;
     if (m_aheadAt == m_ahead.size()) {
-        // Whatever a long token needed goes back once it has been given.
-        if (m_ahead.capacity() > 4 * kChunk)
+        // What was read ahead (the start of the document, a long token) goes back once given;
+        // decoded text comes through here all along and keeps its room.
+        if (!m_decoder || m_ahead.capacity() > 4 * kChunk)
             std::string().swap(m_ahead);
         m_ahead.clear();
         m_aheadAt = 0;

@@ -1,19 +1,55 @@
 #pragma once
 
+#include "platform/LargeBlock.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The storage of an element tree: blocks that never move once written, so a growing tree is
 // never copied and never needs twice its memory on the way.
 namespace QorZel {
 
-// An array that grows by whole blocks of items; the block size is chosen before the first item.
+// A block of storage: a large block, which huge pages may back, when it has exactly that size,
+// else one from the heap.
+class StoreBlock
+{
+public:
+    explicit StoreBlock(size_t size)
+        : m_size(size),
+          m_data(size == kLargeBlockSize ? static_cast<char*>(AllocateLargeBlock(size))
+                                         : new char[size])
+    {
+    }
+    ~StoreBlock()
+    {
+        if (m_size == kLargeBlockSize)
+            FreeLargeBlock(m_data, m_size);
+        else
+            delete[] m_data;
+    }
+    StoreBlock(const StoreBlock&) = delete;
+    StoreBlock& operator=(const StoreBlock&) = delete;
+
+    char* Data() const { return m_data; }
+
+private:
+    size_t m_size;
+    char* m_data;
+};
+
+// An array of plain items that grows by whole blocks; the block size is chosen before the
+// first item.
 template <class T> class BlockArray
 {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     // Blocks of 2^bits items.
     void SetBlockBits(unsigned bits)
@@ -23,25 +59,43 @@ public:
     }
 
     size_t Size() const { return m_size; }
-    T& operator[](size_t i) { return m_blocks[i >> m_bits][i & m_mask]; }
-    const T& operator[](size_t i) const { return m_blocks[i >> m_bits][i & m_mask]; }
+    T& operator[](size_t i) { return m_items[i >> m_bits][i & m_mask]; }
+    const T& operator[](size_t i) const { return m_items[i >> m_bits][i & m_mask]; }
+
+    // Room for the blocks of that many items, so that the table of blocks never moves and
+    // another thread may read items while more are added; more items cannot be added.
+    void ReserveFixed(size_t items)
+    {
+        size_t blocks = (items >> m_bits) + 1;
+        m_blocks.reserve(blocks);
+        m_items.reserve(blocks);
+        m_fixed = true;
+    }
 
     void PushBack(const T& item)
     {
-        if ((m_size & m_mask) == 0 && (m_size >> m_bits) == m_blocks.size())
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(m_mask + 1));
-        (*this)[m_size++] = item;
+        if ((m_size & m_mask) == 0 && (m_size >> m_bits) == m_blocks.size()) {
+            if (m_fixed && m_items.size() == m_items.capacity())
+                throw std::length_error("more items than reserved");
+            m_blocks.push_back(std::make_unique<StoreBlock>((m_mask + 1) * sizeof(T)));
+            m_items.push_back(reinterpret_cast<T*>(m_blocks.back()->Data()));
+        }
+        new (&(*this)[m_size++]) T(item);
     }
 
     void Clear()
     {
-        std::vector<std::unique_ptr<T[]>>().swap(m_blocks);
+        std::vector<std::unique_ptr<StoreBlock>>().swap(m_blocks);
+        std::vector<T*>().swap(m_items);
         m_size = 0;
+        m_fixed = false;
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<std::unique_ptr<StoreBlock>> m_blocks;
+    std::vector<T*> m_items; // the blocks' items, for a look-up without an extra step
     size_t m_size = 0;
+    bool m_fixed = false;
     unsigned m_bits = 16;
     size_t m_mask = (size_t(1) << 16) - 1;
 };
@@ -50,20 +104,23 @@ private:
 class ByteArena
 {
 public:
-    // Blocks of that many bytes, at most a megabyte; fewer for a small document.
-    void SetBlockSize(size_t size) { m_blockSize = std::clamp<size_t>(size, 4096, kMaxBlockSize); }
+    // Blocks of that many bytes, at most a large block; fewer for a small document.
+    void SetBlockSize(size_t size)
+    {
+        m_blockSize = std::clamp<size_t>(size, 4096, kLargeBlockSize);
+    }
 
     // Room for size bytes, valid until Clear. The last piece may be shrunk with Shrink.
     char* Allocate(size_t size)
     {
         if (size > m_left) {
             size_t blockSize = size > m_blockSize / 4 ? size : m_blockSize;
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+            m_blocks.push_back(std::make_unique<StoreBlock>(blockSize));
             if (blockSize != m_blockSize) {
                 // A piece of its own; the current block stays the one to fill.
-                return m_blocks.back().get();
+                return m_blocks.back()->Data();
             }
-            m_next = m_blocks.back().get();
+            m_next = m_blocks.back()->Data();
             m_left = blockSize;
         }
         char* piece = m_next;
@@ -84,17 +141,15 @@ public:
 
     void Clear()
     {
-        std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
+        std::vector<std::unique_ptr<StoreBlock>>().swap(m_blocks);
         m_next = nullptr;
         m_left = 0;
         m_lastPiece = nullptr;
     }
 
 private:
-    static constexpr size_t kMaxBlockSize = size_t(1) << 20;
-
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_blockSize = kMaxBlockSize;
+    std::vector<std::unique_ptr<StoreBlock>> m_blocks;
+    size_t m_blockSize = kLargeBlockSize;
     char* m_next = nullptr;
     size_t m_left = 0;
     char* m_lastPiece = nullptr;
@@ -132,6 +187,9 @@ public:
         Place(id);
         return id;
     }
+
+    // Room for that many names, so that another thread may read names while more are added.
+    void Reserve(size_t names) { m_names.reserve(names + 1); }
 
     // The name of a number given by Add.
     std::string_view Name(uint32_t id) const { return m_names[id]; }

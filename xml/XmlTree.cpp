@@ -2,13 +2,21 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileInput.h"
+#include "platform/LargeBlock.h"
 #include "xml/XmlEncodings.h"
 #include "xml/XmlInput.h"
 
 #include <expat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace QorZel {
 namespace {
@@ -20,6 +28,25 @@ constexpr char kNamespaceSeparator = '\x01';
 // these take in the file: one record per open element, and one per distinct name.
 constexpr size_t kMaxDepth = 250000;
 constexpr size_t kMaxNames = 50000;
+
+// While a parse runs on another thread, it tells the reader how far it has come every so many
+// nodes: often enough that the reader seldom waits, seldom enough that telling costs nothing.
+constexpr uint32_t kNodesPerProgress = 4096;
+
+// The size from which a document's memory is made ready ahead of use: it comes in large blocks
+// from about that size on.
+constexpr uint64_t kPrefetchFrom = 32 << 20;
+
+// Thrown to the reader when the parse it waits for has failed; the load fails whatever it read.
+struct SParseFailed
+{
+};
+
+// The name field of a node, which the parsing thread changes while another may read it.
+std::atomic_ref<uint32_t> NameField(uint32_t& field)
+{
+    return std::atomic_ref<uint32_t>(field);
+}
 
 bool IsXmlSpace(char c)
 {
@@ -35,10 +62,23 @@ std::string_view TrimXmlSpace(std::string_view text)
     return text;
 }
 
+// Eight bytes at a time, for the runs of blanks that indentation is made of.
+uint64_t EightBytes(const char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 bool IsAllXmlSpace(std::string_view text)
 {
-    for (char c : text) {
-        if (!IsXmlSpace(c))
+    size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size() && EightBytes(text.data() + i) == 0x2020202020202020ull) {
+            i += 8;
+            continue;
+        }
+        if (!IsXmlSpace(text[i++]))
             return false;
     }
     return true;
@@ -49,15 +89,24 @@ bool IsAllXmlSpace(std::string_view text)
 // same in both.
 size_t WriteNarrow(std::string_view utf8, char* out)
 {
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            std::string narrow = NarrowFromUtf8(utf8);
-            std::memcpy(out, narrow.data(), narrow.size());
-            return narrow.size();
-        }
-    }
     std::memcpy(out, utf8.data(), utf8.size());
-    return utf8.size();
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8)
+        high |= EightBytes(utf8.data() + i);
+    for (; i < utf8.size(); ++i)
+        high |= static_cast<unsigned char>(utf8[i]);
+    if ((high & 0x8080808080808080ull) == 0)
+        return utf8.size();
+    std::string narrow = NarrowFromUtf8(utf8);
+    std::memcpy(out, narrow.data(), narrow.size());
+    return narrow.size();
+}
+
+// True when the zero-terminated name is the known one.
+bool IsName(std::string_view known, const char* name)
+{
+    return std::strncmp(known.data(), name, known.size()) == 0 && name[known.size()] == '\0';
 }
 
 size_t VarintSize(uint32_t value)
@@ -127,19 +176,57 @@ private:
 
 } // namespace
 
+// What the parsing thread has told the reader: the nodes made so far, the elements still open
+// (in document order) with the last child of each, and whether the parse has ended. A node
+// before the count that is neither open nor the last child of the innermost open element has
+// its links final; an open node's first child is the node after it once that exists.
+struct XmlTree::SProgress
+{
+    struct SState
+    {
+        uint32_t count = 0;
+        std::vector<uint32_t> open;
+        uint32_t lastChildOfInnermost = kNone;
+        bool ended = false;
+        bool failed = false;
+
+        bool IsOpen(uint32_t node) const
+        {
+            return std::binary_search(open.begin(), open.end(), node);
+        }
+        bool IsClosed(uint32_t node) const { return node < count && !IsOpen(node); }
+        bool HasFinalNext(uint32_t node) const
+        {
+            return IsClosed(node) && node != lastChildOfInnermost;
+        }
+        bool HasFinalFirstChild(uint32_t node) const { return IsClosed(node) || node + 1 < count; }
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    SState shared; // under the mutex
+    SState seen;   // the reader's own copy, read without the mutex
+};
+
 // Collects the parser's events into the tree. Nothing here recurses with the nesting depth.
 class XmlTreeBuilder
 {
 public:
-    explicit XmlTreeBuilder(XmlTree& tree) : m_tree(tree) {}
+    // progress: where to tell how far the parse has come, when another thread reads meanwhile.
+    XmlTreeBuilder(XmlTree& tree, XmlTree::SProgress* progress) : m_tree(tree), m_progress(progress)
+    {
+    }
 
+    // Parses the whole document into the tree; false when it does not load.
     bool Parse(XmlSource& source);
 
 private:
+    bool Feed(XmlSource& source);
     struct Open
     {
         uint32_t node;
         uint32_t lastChild;
+        uint32_t lastChildName = 0; // the name of the last child element, 0 before it
     };
 
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes);
@@ -152,15 +239,31 @@ private:
 
     bool Start(const char* name, const char** attributes);
     void End();
+    void AddText(const char* text, size_t length);
     void FlushText();
     uint32_t Intern(std::string_view name);
+    uint32_t InternLike(uint32_t guess, const char* name);
     uint32_t AddNode(uint32_t name, const char* data);
 
+    void TellProgress(bool ended, bool failed);
+    void TellProgressNow();
+
     XmlTree& m_tree;
+    XmlTree::SProgress* m_progress;
+    uint32_t m_untold = 0; // nodes made since progress was last told
     XML_Parser m_parser = nullptr;
     std::vector<Open> m_open;
-    std::string m_pendingText;
-    std::vector<uint32_t> m_attributeNames; // of the element being started
+    std::string m_pendingText;  // text of the current run, once it holds more than white space
+    std::string m_pendingSpace; // white space of the current run until then
+    struct SAttribute
+    {
+        uint32_t name;
+        size_t length; // of the value
+    };
+    std::vector<SAttribute> m_attributes; // of the element being started
+    // By element name, the attribute names its last element had: elements of one name mostly
+    // repeat them, and a comparison is cheaper than a look-up.
+    std::vector<std::vector<uint32_t>> m_usualAttributes;
     bool m_failed = false;
 };
 
@@ -192,6 +295,14 @@ uint32_t XmlTreeBuilder::Intern(std::string_view name)
     return m_tree.m_names.Add(name, m_tree.m_arena);
 }
 
+// The number of a name that is probably the guessed one, checked against it first.
+uint32_t XmlTreeBuilder::InternLike(uint32_t guess, const char* name)
+{
+    if (guess && IsName(m_tree.m_names.Name(guess), name))
+        return guess;
+    return Intern(name);
+}
+
 uint32_t XmlTreeBuilder::AddNode(uint32_t name, const char* data)
 {
     if (m_tree.m_nodes.Size() >= XmlTree::kNone)
@@ -201,20 +312,64 @@ uint32_t XmlTreeBuilder::AddNode(uint32_t name, const char* data)
     if (m_open.empty())
         return index;
     Open& parent = m_open.back();
-    if (parent.lastChild == XmlTree::kNone)
-        m_tree.m_nodes[parent.node].name |= XmlTree::kHasChildren;
-    else
+    if (parent.lastChild == XmlTree::kNone) {
+        uint32_t& name = m_tree.m_nodes[parent.node].name;
+        NameField(name).store(name | XmlTree::kHasChildren, std::memory_order_relaxed);
+    } else {
         m_tree.m_nodes[parent.lastChild].next = index;
+    }
     parent.lastChild = index;
+    ++m_untold;
     return index;
+}
+
+// Tells the reader how far the parse has come, every so many nodes; called only where the tree
+// is whole, the open elements included.
+void XmlTreeBuilder::TellProgressNow()
+{
+    if (m_progress && m_untold >= kNodesPerProgress)
+        TellProgress(false, false);
+}
+
+void XmlTreeBuilder::TellProgress(bool ended, bool failed)
+{
+    m_untold = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_progress->mutex);
+        XmlTree::SProgress::SState& state = m_progress->shared;
+        state.count = static_cast<uint32_t>(m_tree.m_nodes.Size());
+        state.open.clear();
+        for (const Open& open : m_open)
+            state.open.push_back(open.node);
+        state.lastChildOfInnermost = m_open.empty() ? XmlTree::kNone : m_open.back().lastChild;
+        state.ended = ended;
+        state.failed = failed;
+    }
+    m_progress->changed.notify_all();
+}
+
+void XmlTreeBuilder::AddText(const char* text, size_t length)
+{
+    std::string_view chunk(text, length);
+    if (!m_pendingText.empty()) {
+        m_pendingText.append(chunk);
+        return;
+    }
+    // White space is kept aside until text follows it: alone between elements it is dropped.
+    if (IsAllXmlSpace(chunk)) {
+        m_pendingSpace.append(chunk);
+        return;
+    }
+    m_pendingText.swap(m_pendingSpace);
+    m_pendingText.append(chunk);
 }
 
 void XmlTreeBuilder::FlushText()
 {
+    m_pendingSpace.clear();
     if (m_pendingText.empty())
         return;
-    // White space between elements is not kept.
-    if (!m_open.empty() && !IsAllXmlSpace(m_pendingText)) {
+    if (!m_open.empty()) {
         char* text = m_tree.m_arena.Allocate(m_pendingText.size() + 1);
         size_t length = WriteNarrow(m_pendingText, text);
         text[length] = '\0';
@@ -229,32 +384,50 @@ bool XmlTreeBuilder::Start(const char* name, const char** attributes)
     FlushText();
     if (m_open.size() >= kMaxDepth)
         return false;
-    uint32_t nameId = Intern(name);
+    uint32_t nameId = InternLike(m_open.empty() ? 0 : m_open.back().lastChildName, name);
     if (!nameId)
         return false;
-    m_attributeNames.clear();
+    if (nameId >= m_usualAttributes.size())
+        m_usualAttributes.resize(nameId + 1);
+    std::vector<uint32_t>& usual = m_usualAttributes[nameId];
+    m_attributes.clear();
     size_t size = 1;
+    bool asUsual = true;
     for (const char** a = attributes; *a; a += 2) {
-        uint32_t attributeName = Intern(a[0]);
-        if (!attributeName || m_attributeNames.size() >= kMaxAttributes)
+        size_t i = m_attributes.size();
+        if (i >= kMaxAttributes)
             return false;
-        m_attributeNames.push_back(attributeName);
-        size += VarintSize(attributeName) + std::strlen(a[1]) + 1;
+        uint32_t guess = i < usual.size() ? usual[i] : 0;
+        uint32_t attributeName = InternLike(guess, a[0]);
+        if (!attributeName)
+            return false;
+        asUsual = asUsual && attributeName == guess;
+        size_t length = std::strlen(a[1]);
+        m_attributes.push_back({attributeName, length});
+        size += VarintSize(attributeName) + length + 1;
+    }
+    if (!asUsual || usual.size() != m_attributes.size()) {
+        usual.clear();
+        for (const SAttribute& attribute : m_attributes)
+            usual.push_back(attribute.name);
     }
     const char* data = kNoAttributes;
-    if (!m_attributeNames.empty()) {
+    if (!m_attributes.empty()) {
         char* begin = m_tree.m_arena.Allocate(size);
         char* out = begin;
-        for (size_t i = 0; i < m_attributeNames.size(); ++i) {
-            out = WriteVarint(m_attributeNames[i], out);
-            out += WriteNarrow(attributes[2 * i + 1], out);
+        for (size_t i = 0; i < m_attributes.size(); ++i) {
+            out = WriteVarint(m_attributes[i].name, out);
+            out += WriteNarrow({attributes[2 * i + 1], m_attributes[i].length}, out);
             *out++ = '\0';
         }
         *out++ = '\0';
         m_tree.m_arena.Shrink(begin, static_cast<size_t>(out - begin));
         data = begin;
     }
+    if (!m_open.empty())
+        m_open.back().lastChildName = nameId;
     m_open.push_back({AddNode(nameId, data), XmlTree::kNone});
+    TellProgressNow();
     return true;
 }
 
@@ -262,6 +435,7 @@ void XmlTreeBuilder::End()
 {
     FlushText();
     m_open.pop_back();
+    TellProgressNow();
 }
 
 void XMLCALL XmlTreeBuilder::OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -280,7 +454,7 @@ void XMLCALL XmlTreeBuilder::OnEnd(void* data, const XML_Char*)
 void XMLCALL XmlTreeBuilder::OnCharacters(void* data, const XML_Char* text, int length)
 {
     Run(data, [&](XmlTreeBuilder& self) {
-        self.m_pendingText.append(text, static_cast<size_t>(length));
+        self.AddText(text, static_cast<size_t>(length));
         return true;
     });
 }
@@ -303,7 +477,19 @@ void XMLCALL XmlTreeBuilder::OnDoctype(void* data, const XML_Char*, const XML_Ch
 
 bool XmlTreeBuilder::Parse(XmlSource& source)
 {
-    m_tree.Clear(source.SizeHint());
+    bool ok = false;
+    try {
+        ok = Feed(source);
+    } catch (const std::exception&) {
+    }
+    ok = ok && !m_failed && m_tree.m_nodes.Size() > 0;
+    if (m_progress)
+        TellProgress(true, !ok);
+    return ok;
+}
+
+bool XmlTreeBuilder::Feed(XmlSource& source)
+{
     XmlFeeder feeder(source);
     if (!feeder.Begin())
         return false;
@@ -321,9 +507,6 @@ bool XmlTreeBuilder::Parse(XmlSource& source)
     bool ok = feeder.Feed(parser);
     XML_ParserFree(parser);
     m_parser = nullptr;
-    ok = ok && !m_failed && m_tree.m_nodes.Size() > 0;
-    if (!ok)
-        m_tree.Clear();
     return ok;
 }
 
@@ -332,15 +515,97 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_nodes.Clear();
     m_arena.Clear();
     m_names.Clear();
-    // A node per 32 bytes of a document is more than most have; blocks of 64 Ki nodes at most.
+    // Blocks of about a sixteenth of what a document of that size needs, so that the last one,
+    // partly used, costs little; a large block at most. A document takes a node per 32 bytes
+    // or less and its values about half its bytes.
     unsigned bits = 8;
-    while (bits < 16 && (uint64_t(1) << bits) * 32 < sizeHint)
+    while ((uint64_t(1) << bits) * sizeof(Node) < kLargeBlockSize &&
+           (uint64_t(1) << bits) * 32 * 16 < sizeHint)
         ++bits;
     m_nodes.SetBlockBits(bits);
-    m_arena.SetBlockSize(static_cast<size_t>(std::min<uint64_t>(sizeHint, SIZE_MAX)));
+    m_arena.SetBlockSize(static_cast<size_t>(std::min<uint64_t>(sizeHint / 32, SIZE_MAX)));
+}
+
+XmlTree::XmlTree() = default;
+
+XmlTree::~XmlTree() = default;
+
+bool XmlTree::Load(XmlSource& source, const std::function<void()>& read)
+{
+    if (read)
+        return LoadWhileReading(source, read);
+    Clear(source.SizeHint());
+    if (XmlTreeBuilder(*this, nullptr).Parse(source))
+        return true;
+    Clear();
+    return false;
+}
+
+bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& read)
+{
+    uint64_t size = source.SizeHint();
+    if (size == 0 || size >= kNone) {
+        // Without a size, no room can be set aside for the tree to be read while it grows.
+        if (!Load(source))
+            return false;
+        read();
+        return true;
+    }
+    // The tree and what read makes of it take fresh memory, which another thread makes ready
+    // meanwhile for a document big enough to pay for it.
+    std::optional<LargeBlockPrefetch> prefetch;
+    if (size >= kPrefetchFrom)
+        prefetch.emplace();
+    Clear(size);
+    // A node takes at least one byte of the document, a character at least one byte.
+    m_nodes.ReserveFixed(size + 1);
+    m_names.Reserve(kMaxNames);
+    m_progress = std::make_unique<SProgress>();
+    bool loaded = false;
+    std::thread parsing;
+    try {
+        parsing =
+            std::thread([&] { loaded = XmlTreeBuilder(*this, m_progress.get()).Parse(source); });
+    } catch (const std::system_error&) {
+        // No second thread to be had: the parse comes first, as it would without one.
+        m_progress.reset();
+        if (!XmlTreeBuilder(*this, nullptr).Parse(source)) {
+            Clear();
+            return false;
+        }
+        read();
+        return true;
+    }
+    std::exception_ptr failure;
+    try {
+        read();
+    } catch (const SParseFailed&) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    parsing.join();
+    m_progress.reset();
+    if (!loaded) {
+        Clear();
+        return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
 }
 
 bool XmlTree::LoadFile(const std::string& path)
+{
+    return LoadFile(path, nullptr);
+}
+
+bool XmlTree::LoadBytes(std::string_view bytes)
+{
+    MemorySource source(bytes);
+    return Load(source);
+}
+
+bool XmlTree::LoadFile(const std::string& path, const std::function<void()>& read)
 {
     FileInput file;
     if (!file.Open(path)) {
@@ -348,39 +613,90 @@ bool XmlTree::LoadFile(const std::string& path)
         return false;
     }
     FileSource source(file);
-    return XmlTreeBuilder(*this).Parse(source);
+    return Load(source, read);
 }
 
-bool XmlTree::LoadBytes(std::string_view bytes)
+bool XmlTree::LoadBytes(std::string_view bytes, const std::function<void()>& read)
 {
     MemorySource source(bytes);
-    return XmlTreeBuilder(*this).Parse(source);
+    return Load(source, read);
+}
+
+// Waits until ready holds for what the parsing thread has told, if a parse runs; throws
+// SParseFailed when the parse failed first.
+template <class Ready> void XmlTree::Await(Ready ready) const
+{
+    SProgress* progress = m_progress.get();
+    if (!progress)
+        return;
+    const SProgress::SState& seen = progress->seen;
+    if (!seen.failed && (seen.ended || ready(seen)))
+        return;
+    std::unique_lock<std::mutex> lock(progress->mutex);
+    for (;;) {
+        progress->seen = progress->shared;
+        if (progress->seen.failed)
+            throw SParseFailed{};
+        if (progress->seen.ended || ready(progress->seen))
+            return;
+        progress->changed.wait(lock);
+    }
+}
+
+uint32_t XmlTree::NameOf(uint32_t node) const
+{
+    uint32_t& field = const_cast<uint32_t&>(m_nodes[node].name);
+    return NameField(field).load(std::memory_order_relaxed) & ~kHasChildren;
+}
+
+bool XmlTree::NameIs(uint32_t node, std::string_view name) const
+{
+    uint32_t id = NameOf(node);
+    return id != kTextName && m_names.Name(id) == name;
+}
+
+uint32_t XmlTree::FirstChildOf(uint32_t node) const
+{
+    Await([&](const SProgress::SState& state) { return state.HasFinalFirstChild(node); });
+    uint32_t& field = const_cast<uint32_t&>(m_nodes[node].name);
+    return (NameField(field).load(std::memory_order_relaxed) & kHasChildren) ? node + 1 : kNone;
+}
+
+uint32_t XmlTree::NextOf(uint32_t node) const
+{
+    Await([&](const SProgress::SState& state) { return state.HasFinalNext(node); });
+    return m_nodes[node].next;
+}
+
+// Waits until every descendant of the node is final.
+void XmlTree::AwaitSubtree(uint32_t node) const
+{
+    Await([&](const SProgress::SState& state) { return state.IsClosed(node); });
 }
 
 XmlNode XmlTree::Root(std::string_view name) const
 {
-    uint32_t id = m_names.Find(name);
-    if (m_nodes.Size() == 0 || id == 0 || NameOf(0) != id)
+    Await([](const SProgress::SState& state) { return state.count > 0; });
+    bool any = m_progress ? m_progress->seen.count > 0 : m_nodes.Size() > 0;
+    if (!any || !NameIs(0, name))
         return XmlNode();
     return XmlNode(this, 0);
 }
 
-uint32_t XmlTree::FindSibling(uint32_t node, uint32_t name) const
+uint32_t XmlTree::FindSibling(uint32_t node, std::string_view name) const
 {
-    while (node != kNone && NameOf(node) != name)
-        node = m_nodes[node].next;
+    while (node != kNone && !NameIs(node, name))
+        node = NextOf(node);
     return node;
 }
 
+// Elements have few attributes: comparing their names is cheaper than looking the name up.
 const char* XmlNode::Attribute(std::string_view name) const
 {
-    uint32_t id = m_tree->m_names.Find(name);
-    if (!id)
-        return nullptr;
     const char* record = m_tree->m_nodes[m_index].data;
     while (*record) {
         uint32_t attribute = ReadVarint(record);
-        if (attribute == id)
+        if (m_tree->m_names.Name(attribute) == name)
             return record;
         record += std::strlen(record) + 1;
     }
@@ -389,24 +705,19 @@ const char* XmlNode::Attribute(std::string_view name) const
 
 XmlNode XmlNode::FirstChild(std::string_view name) const
 {
-    uint32_t id = m_tree->m_names.Find(name);
-    if (!id)
-        return XmlNode();
-    uint32_t child = m_tree->FindSibling(m_tree->FirstChildOf(m_index), id);
+    uint32_t child = m_tree->FindSibling(m_tree->FirstChildOf(m_index), name);
     return child == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, child);
 }
 
-XmlNode XmlNode::NextSibling(uint32_t name) const
+XmlNode XmlNode::NextSibling(std::string_view name) const
 {
-    uint32_t sibling = m_tree->FindSibling(m_tree->m_nodes[m_index].next, name);
+    uint32_t sibling = m_tree->FindSibling(m_tree->NextOf(m_index), name);
     return sibling == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, sibling);
 }
 
 XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 {
-    uint32_t id = m_tree->m_names.Find(name);
-    uint32_t first = id ? m_tree->FindSibling(m_tree->FirstChildOf(m_index), id) : XmlTree::kNone;
-    return ChildRange(first == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, first), id);
+    return ChildRange(FirstChild(name), name);
 }
 
 std::string XmlNode::Text() const
@@ -416,17 +727,18 @@ std::string XmlNode::Text() const
     if (first == XmlTree::kNone)
         return std::string();
     // The usual case: a single text child.
-    if (tree.NameOf(first) == XmlTree::kTextName && tree.m_nodes[first].next == XmlTree::kNone)
+    if (tree.NameOf(first) == XmlTree::kTextName && tree.NextOf(first) == XmlTree::kNone)
         return std::string(TrimXmlSpace(tree.m_nodes[first].data));
 
     // Mixed content: every descendant text in document order, walked without recursion.
+    tree.AwaitSubtree(m_index);
     std::string whole;
     std::vector<uint32_t> pending{first};
     while (!pending.empty()) {
         uint32_t i = pending.back();
         pending.pop_back();
-        if (tree.m_nodes[i].next != XmlTree::kNone)
-            pending.push_back(tree.m_nodes[i].next);
+        if (uint32_t next = tree.NextOf(i); next != XmlTree::kNone)
+            pending.push_back(next);
         if (tree.NameOf(i) == XmlTree::kTextName)
             whole += tree.m_nodes[i].data;
         else if (uint32_t child = tree.FirstChildOf(i); child != XmlTree::kNone)

@@ -3,6 +3,7 @@
 #include "xml/XmlStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +39,8 @@ public:
 private:
     friend class XmlTree;
     XmlNode(const XmlTree* tree, uint32_t index) : m_tree(tree), m_index(index) {}
-    // The next sibling element with that name number.
-    XmlNode NextSibling(uint32_t name) const;
+    // The next sibling element with that name.
+    XmlNode NextSibling(std::string_view name) const;
 
     const XmlTree* m_tree = nullptr;
     uint32_t m_index = 0;
@@ -64,9 +65,9 @@ public:
 
     private:
         friend class ChildRange;
-        Iterator(XmlNode node, uint32_t name) : m_node(node), m_name(name) {}
+        Iterator(XmlNode node, std::string_view name) : m_node(node), m_name(name) {}
         XmlNode m_node;
-        uint32_t m_name;
+        std::string_view m_name;
     };
 
     Iterator begin() const { return Iterator(m_first, m_name); }
@@ -74,16 +75,23 @@ public:
 
 private:
     friend class XmlNode;
-    ChildRange(XmlNode first, uint32_t name) : m_first(first), m_name(name) {}
+    ChildRange(XmlNode first, std::string_view name) : m_first(first), m_name(name) {}
     XmlNode m_first;
-    uint32_t m_name;
+    std::string_view m_name;
 };
+
+class XmlSource;
 
 // A parsed document: nodes of 16 bytes in document order, names interned, and all values in
 // one arena.
 class XmlTree
 {
 public:
+    XmlTree();
+    ~XmlTree();
+    XmlTree(const XmlTree&) = delete;
+    XmlTree& operator=(const XmlTree&) = delete;
+
     // Parses the file; false when it is missing, unreadable, not well-formed (namespaces
     // included), in an unknown encoding, declares a document type, or passes one of the limits
     // that keep any document's memory in proportion to its size (nesting depth, distinct names,
@@ -92,6 +100,16 @@ public:
 
     // Parses a document held in memory, with the same rules.
     bool LoadBytes(std::string_view bytes);
+
+    // The same, with read running on the calling thread while the document is parsed on a
+    // thread of its own: every query read makes waits until the part of the tree it needs is
+    // parsed. False when the document does not load, whatever read did or threw; otherwise
+    // what read threw is thrown.
+    bool LoadFile(const std::string& path, const std::function<void()>& read);
+    bool LoadBytes(std::string_view bytes, const std::function<void()>& read);
+
+    // Parses a document from any source, with the same rules; with read as above when given.
+    bool Load(XmlSource& source, const std::function<void()>& read = nullptr);
 
     // The root element when its name is the given one in no namespace; an empty node otherwise.
     XmlNode Root(std::string_view name) const;
@@ -110,17 +128,24 @@ private:
     struct Node
     {
         uint32_t name;
-        uint32_t next = kNone;
+        uint32_t next;
         const char* data;
     };
 
-    uint32_t NameOf(uint32_t node) const { return m_nodes[node].name & ~kHasChildren; }
-    uint32_t FirstChildOf(uint32_t node) const
-    {
-        return (m_nodes[node].name & kHasChildren) ? node + 1 : kNone;
-    }
+    // How far a parse on another thread has come, shared with the thread that reads.
+    struct SProgress;
+
+    bool LoadWhileReading(XmlSource& source, const std::function<void()>& read);
+
+    // Reading; while a parse runs, these wait until what they give is final.
+    uint32_t NameOf(uint32_t node) const;
+    bool NameIs(uint32_t node, std::string_view name) const;
+    uint32_t FirstChildOf(uint32_t node) const;
+    uint32_t NextOf(uint32_t node) const;
     // The first node from this one on along the sibling chain with that name, or kNone.
-    uint32_t FindSibling(uint32_t node, uint32_t name) const;
+    uint32_t FindSibling(uint32_t node, std::string_view name) const;
+    void AwaitSubtree(uint32_t node) const;
+    template <class Ready> void Await(Ready ready) const;
 
     // Empties the tree; sizeHint, the size of the next document when known, sizes its blocks.
     void Clear(uint64_t sizeHint = 0);
@@ -128,6 +153,7 @@ private:
     BlockArray<Node> m_nodes;
     ByteArena m_arena;
     NameTable m_names;
+    std::unique_ptr<SProgress> m_progress; // while a parse runs on another thread
 };
 
 } // namespace QorZel

@@ -2,18 +2,53 @@
 
 #include "platform/FileOutput.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace QorZel {
 
+class SinkThread;
+
+// The bytes of one block of output, written through a pointer.
+class OutputBlock
+{
+public:
+    // Room for size more bytes at the end; Used says how many were written there.
+    char* Room(size_t size)
+    {
+        if (m_size + size > m_capacity)
+            Grow(m_size + size);
+        return m_data.get() + m_size;
+    }
+    void Used(char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+    void Put(std::string_view bytes);
+
+    size_t Size() const { return m_size; }
+    std::string_view Bytes() const { return {m_data.get(), m_size}; }
+    void Clear() { m_size = 0; }
+
+private:
+    void Grow(size_t size);
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // Streams an indented UTF-8 document into a sink. Attributes go to the element most recently
 // started, so a writer attaches its attributes before it starts its first child; the output
-// is the same as filling each element completely before appending it.
+// is the same as filling each element completely before appending it. A long document is handed
+// to the sink block by block on a second thread, while the next block is made; the sink gets
+// the same bytes in the same order, and a failure of the sink reaches the caller no later than
+// Finish.
 class XmlWriter
 {
 public:
-    explicit XmlWriter(ByteSink& sink) : m_sink(sink) {}
+    explicit XmlWriter(ByteSink& sink);
+    ~XmlWriter();
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
 
     // The XML declaration; the first thing written.
     void Declaration();
@@ -29,22 +64,28 @@ public:
     // An attribute of the element being written, its narrow value converted and escaped.
     void Attribute(std::string_view name, std::string_view narrowValue);
 
+    // An attribute whose value holds only ASCII characters that stand for themselves in XML
+    // (no & < > " and no tab or line break), as a number does: written as it is.
+    void PlainAttribute(std::string_view name, std::string_view plainValue);
+
     // A child element that holds only text.
     void TextElement(std::string_view name, std::string_view narrowText);
 
-    // Hands the remaining bytes to the sink.
+    // Hands the remaining bytes to the sink and waits until it has taken them all.
     void Finish();
 
 private:
     void StartElement(std::string_view name);
     void EndElement(std::string_view name);
     void CloseStartTag();
-    void Indent();
-    void AppendEscaped(std::string_view narrow, bool attribute);
+    char* Indent(char* out) const;
+    void PutEscaped(std::string_view narrow, bool attribute);
     void FlushIfFull();
 
     ByteSink& m_sink;
-    std::string m_buffer;
+    std::unique_ptr<SinkThread> m_thread; // started with the first full block
+    bool m_alone = false;                 // no thread could be started
+    OutputBlock m_buffer;
     size_t m_depth = 0;
     bool m_startTagOpen = false;
 };

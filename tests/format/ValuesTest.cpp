@@ -337,6 +337,28 @@ TEST(FormatDouble, EqualsPrintfOnRandomDoubles)
     }
 }
 
+// The short way of the six-decimal form works from the value's exact binary form; halfway
+// cases (k / 2^n with k odd) must round to even as printf rounds them, and values near its
+// limit of 9.2e12 must agree whichever way they take.
+TEST(FormatDouble, SixDecimalsEqualPrintfOnHalfwayAndBorderValues)
+{
+    std::mt19937_64 random(20261216);
+    for (int round = 0; round < 200000; ++round) {
+        double halfway = std::ldexp(static_cast<double>(random() % (uint64_t(1) << 40) | 1),
+                                    -static_cast<int>(7 + random() % 40));
+        double border = 9.2e12 + static_cast<double>(random() % 20000000) / 1000 - 10000;
+        double decimal =
+            static_cast<double>(static_cast<int64_t>(random() % 20000000000000)) / 1000000 - 1e7;
+        for (double value : {halfway, -halfway, border, -border, decimal}) {
+            ASSERT_EQ(FormatDouble(value, 6, true), Printf("%.*f", 6, value))
+                << "value " << std::hexfloat << value;
+        }
+    }
+    for (double value : {0.0078125, 0.0000005, 2.5e-7, 9.2e12, 9223372036854.775, 4.9e-324}) {
+        EXPECT_EQ(FormatDouble(value, 6, true), Printf("%.*f", 6, value)) << value;
+    }
+}
+
 struct SSplitCase
 {
     const char* text;

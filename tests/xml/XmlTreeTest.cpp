@@ -1,10 +1,14 @@
 #include "xml/XmlTree.h"
 
+#include "xml/XmlInput.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -525,6 +529,173 @@ TEST(XmlTree, LongTokensComeThroughWhole)
             EXPECT_TRUE(root.Text() == "tu" + cdata);
         }
     }
+}
+
+// A document of many nodes in many shapes: elements of up to three names nested up to six
+// deep, with and without attributes, text, mixed content and white space between them.
+std::string VariedDocument(int elements, int names = 3)
+{
+    std::mt19937 random(5150);
+    std::string document = "<r>";
+    std::vector<char> open;
+    for (int i = 0; i < elements; ++i) {
+        switch (random() % 6) {
+        case 0:
+            document += "\n  ";
+            break;
+        case 1:
+            document += "t" + std::to_string(i);
+            break;
+        default:
+            break;
+        }
+        if (!open.empty() && (open.size() >= 6 || random() % 3 == 0)) {
+            document += std::string("</") + open.back() + ">";
+            open.pop_back();
+            continue;
+        }
+        char name = static_cast<char>('a' + random() % names);
+        document += std::string("<") + name;
+        if (random() % 2)
+            document += " x='" + std::to_string(i) + "'";
+        if (random() % 3 == 0)
+            document += " y='&amp;" + std::to_string(i % 7) + "'";
+        if (random() % 4 == 0) {
+            document += "/>";
+            continue;
+        }
+        document += ">";
+        open.push_back(name);
+    }
+    while (!open.empty()) {
+        document += std::string("</") + open.back() + ">";
+        open.pop_back();
+    }
+    return document + "</r>";
+}
+
+// Everything the queries see of an element and below it. The text comes last: it waits for the
+// whole element, while the rest follows the parse.
+void Describe(const XmlNode& node, std::string& out)
+{
+    for (const char* attribute : {"x", "y", "z"})
+        out += Value(node.Attribute(attribute)).value_or("-") + "|";
+    out += "{";
+    for (const char* name : {"c", "a", "b"}) {
+        XmlNode first = node.FirstChild(name);
+        out += first ? std::string(name) + ":" : "";
+        for (const XmlNode& child : node.Children(name))
+            Describe(child, out);
+    }
+    out += "}" + node.Text();
+}
+
+// Only the elements named "a" and their "x": a reader quick enough to catch up with the parse.
+void Walk(const XmlNode& node, std::string& out)
+{
+    out += Value(node.Attribute("x")).value_or("-") + "(";
+    for (const XmlNode& child : node.Children("a"))
+        Walk(child, out);
+    out += ")";
+}
+
+void ExpectSameWhileParsing(const std::string& document,
+                            void (*describe)(const XmlNode&, std::string&))
+{
+    std::string whole;
+    {
+        XmlTree tree;
+        ASSERT_TRUE(tree.LoadBytes(document));
+        describe(tree.Root("r"), whole);
+    }
+    // Given in small pieces, the parse goes slower than the reader, which then meets the parse
+    // wherever it has come.
+    struct STricklingSource : XmlSource
+    {
+        explicit STricklingSource(std::string_view bytes) : rest(bytes) {}
+        bool Read(char* buffer, size_t size, size_t& got) override
+        {
+            got = std::min({size, rest.size(), size_t(7)});
+            std::copy_n(rest.data(), got, buffer);
+            rest.remove_prefix(got);
+            return true;
+        }
+        uint64_t SizeHint() const override { return total; }
+        std::string_view rest;
+        uint64_t total = rest.size();
+    };
+    TempDir dir;
+    std::string path = dir.Write("varied.xml", document);
+    for (const char* source : {"memory", "file", "small pieces"}) {
+        SCOPED_TRACE(source);
+        XmlTree tree;
+        std::string seen;
+        auto read = [&] {
+            XmlNode root = tree.Root("r");
+            ASSERT_TRUE(root);
+            describe(root, seen);
+        };
+        STricklingSource trickle(document);
+        bool loaded = source[0] == 'm'   ? tree.LoadBytes(document, read)
+                      : source[0] == 'f' ? tree.LoadFile(path, read)
+                                         : tree.Load(trickle, read);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(seen == whole);
+    }
+}
+
+struct SReadWhileParsingCase
+{
+    const char* name;
+    std::string document;
+    void (*read)(const XmlNode&, std::string&);
+};
+
+// The tree read while it is parsed on another thread answers every query as the finished
+// tree does, however far the parse has come when the reader asks.
+TEST(XmlTree, ReadWhileParsingSeesTheWholeTree)
+{
+    const SReadWhileParsingCase cases[] = {
+        {"every query", VariedDocument(200000), Describe},
+        {"a quick reader", VariedDocument(400000, 1), Walk},
+    };
+    for (const SReadWhileParsingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameWhileParsing(c.document, c.read);
+    }
+}
+// A document that does not parse fails the load whatever the reader did; one that parses
+// gives the reader's own failure.
+TEST(XmlTree, ReadWhileParsingFailsAsTheParseDecides)
+{
+    std::string good = VariedDocument(20000);
+    std::string bad = good.substr(0, good.size() - 3); // unclosed root
+    struct SReaderFailure
+    {
+    };
+    for (const std::string* document : {&good, &bad}) {
+        bool parses = document == &good;
+        SCOPED_TRACE(parses ? "well-formed" : "not well-formed");
+        XmlTree tree;
+        bool finished = false;
+        EXPECT_EQ(tree.LoadBytes(*document,
+                                 [&] {
+                                     std::string all;
+                                     Describe(tree.Root("r"), all);
+                                     finished = true;
+                                 }),
+                  parses);
+        EXPECT_EQ(finished, parses);
+        if (parses)
+            EXPECT_THROW(tree.LoadBytes(*document, [] { throw SReaderFailure{}; }), SReaderFailure);
+        else
+            EXPECT_FALSE(tree.LoadBytes(*document, [] { throw SReaderFailure{}; }));
+        EXPECT_EQ(bool(tree.Root("r")), parses);
+    }
+    XmlTree tree;
+    bool rootFound = true;
+    EXPECT_TRUE(tree.LoadBytes("<other/>", [&] { rootFound = bool(tree.Root("r")); }));
+    EXPECT_FALSE(rootFound);
 }
 
 } // namespace

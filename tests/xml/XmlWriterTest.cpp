@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace QorZel {
@@ -116,6 +117,9 @@ TEST(XmlWriter, WrittenTextSurvivesAReload)
 }
 
 // Output larger than the writer's buffer reaches the sink complete and in order.
+// Enough elements for several blocks, which a second thread hands to the sink.
+constexpr int kManyElements = 300000;
+
 TEST(XmlWriter, LargeOutputArrivesWhole)
 {
     struct SCountingSink : ByteSink
@@ -131,7 +135,7 @@ TEST(XmlWriter, LargeOutputArrivesWhole)
     std::string expected = "<r>\n";
     XmlWriter out(sink);
     out.Element("r", [&] {
-        for (int i = 0; i < 50000; ++i) {
+        for (int i = 0; i < kManyElements; ++i) {
             std::string value = std::to_string(i);
             out.Element("e", [&] { out.Attribute("n", value); });
             expected += "  <e n=\"" + value + "\"/>\n";
@@ -139,8 +143,56 @@ TEST(XmlWriter, LargeOutputArrivesWhole)
     });
     out.Finish();
     expected += "</r>\n";
-    EXPECT_GT(sink.writes, 1);
+    EXPECT_GT(sink.writes, 2);
     EXPECT_TRUE(sink.text == expected);
+}
+
+// A sink that fails while the writer goes on: the failure still reaches the writer's caller,
+// and nothing after the failing block is written.
+TEST(XmlWriter, FailureOfTheSinkReachesTheCaller)
+{
+    struct SFailingSink : ByteSink
+    {
+        void Write(std::string_view bytes) override
+        {
+            if (++writes == 2)
+                throw FileWriteError{};
+            written += bytes.size();
+        }
+        int writes = 0;
+        size_t written = 0;
+    } sink;
+    auto write = [&] {
+        XmlWriter out(sink);
+        out.Element("r", [&] {
+            for (int i = 0; i < kManyElements; ++i)
+                out.Element("e", [&] { out.Attribute("n", "value"); });
+        });
+        out.Finish();
+    };
+    EXPECT_THROW(write(), FileWriteError);
+    EXPECT_EQ(sink.writes, 2);
+    EXPECT_GT(sink.written, 0u);
+}
+
+// Content that fails halfway (as a writer's check does) leaves the writer at once, whatever
+// block is being written.
+TEST(XmlWriter, FailureOfTheContentLeavesAtOnce)
+{
+    StringSink sink;
+    auto write = [&] {
+        XmlWriter out(sink);
+        out.Element("r", [&] {
+            for (int i = 0; i < kManyElements; ++i) {
+                if (i == kManyElements / 2)
+                    throw std::runtime_error("refused");
+                out.Element("e", [&] { out.Attribute("n", "value"); });
+            }
+        });
+        out.Finish();
+    };
+    EXPECT_THROW(write(), std::runtime_error);
+    EXPECT_EQ(sink.text.substr(0, 4), "<r>\n");
 }
 
 } // namespace

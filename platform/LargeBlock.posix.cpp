@@ -1,0 +1,33 @@
+#include "platform/LargeBlock.h"
+#include "platform/LargeBlockMap.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace QorZel {
+
+void* MapLargeBlock(size_t size)
+{
+    // Mapped with room to spare, then trimmed to a block aligned to the huge page size.
+    size_t mapped = size + kLargeBlockSize;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(area);
+    uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(uintptr_t(kLargeBlockSize) - 1);
+    if (aligned > start)
+        munmap(area, aligned - start);
+    size_t tail = start + mapped - (aligned + size);
+    if (tail)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, size, MADV_HUGEPAGE); // only advice: small pages serve as well
+    return block;
+}
+
+void FreeLargeBlock(void* block, size_t size)
+{
+    munmap(block, size);
+}
+
+} // namespace QorZel

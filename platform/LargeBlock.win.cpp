@@ -1,0 +1,33 @@
+#include "platform/LargeBlock.h"
+#include "platform/LargeBlockMap.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace QorZel {
+
+void* MapLargeBlock(size_t size)
+{
+    // An aligned address is found by reserving room to spare and giving it back; another thread
+    // may take it in between, so a few tries.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        void* area = VirtualAlloc(nullptr, size + kLargeBlockSize, MEM_RESERVE, PAGE_NOACCESS);
+        if (!area)
+            return nullptr;
+        uintptr_t start = reinterpret_cast<uintptr_t>(area);
+        uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(uintptr_t(kLargeBlockSize) - 1);
+        VirtualFree(area, 0, MEM_RELEASE);
+        void* block = VirtualAlloc(reinterpret_cast<void*>(aligned), size,
+                                   MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (block)
+            return block;
+    }
+    return nullptr;
+}
+
+void FreeLargeBlock(void* block, size_t)
+{
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+
+} // namespace QorZel
