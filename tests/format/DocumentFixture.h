@@ -1,5 +1,10 @@
 #pragma once
 
+#include "TestSupport.h"
+#include "model/ZelDocument.h"
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,5 +31,22 @@ inline std::string ErrorOf(const std::function<void()>& work)
     }
     return "(no error)";
 }
+
+// A test with a folder of its own and a document that can hold content A.
+class DocumentWithContentA : public ::testing::Test
+{
+protected:
+    // A document holding content A, and the text a save of A gives.
+    void LoadA()
+    {
+        m_document.Load(m_dir.Write("a.zel", kContentA));
+        m_savedA = SaveText(m_document);
+        ASSERT_NE(m_savedA, std::string(kSavedHead) + "<objects/>\n");
+    }
+
+    TempDir m_dir;
+    CZelDocument m_document;
+    std::string m_savedA;
+};
 
 } // namespace QorZel::Test

@@ -71,21 +71,8 @@ private:
     std::thread m_thread;
 };
 
-class Document : public ::testing::Test
+class Document : public DocumentWithContentA
 {
-protected:
-    // A document holding content A, and the text a save of A gives.
-    void LoadA()
-    {
-        std::string path = m_dir.Write("a.zel", kContentA);
-        m_document.Load(path);
-        m_savedA = SaveText(m_document);
-        ASSERT_NE(m_savedA, std::string(kSavedHead) + "<objects/>\n");
-    }
-
-    TempDir m_dir;
-    CZelDocument m_document;
-    std::string m_savedA;
 };
 
 TEST(DocumentRoundTrip, EmptyObjectsSavesDeclarationAndEmptyRoot)

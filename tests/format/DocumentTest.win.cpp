@@ -21,19 +21,8 @@ DWORD AttributesOf(const std::string& path)
     return GetFileAttributesA(path.c_str());
 }
 
-class DocumentOnWindows : public ::testing::Test
+class DocumentOnWindows : public DocumentWithContentA
 {
-protected:
-    void LoadA()
-    {
-        m_document.Load(m_dir.Write("a.zel", kContentA));
-        m_savedA = SaveText(m_document);
-        ASSERT_NE(m_savedA, std::string(kSavedHead) + "<objects/>\n");
-    }
-
-    TempDir m_dir;
-    CZelDocument m_document;
-    std::string m_savedA;
 };
 
 TEST_F(DocumentOnWindows, LoadFailures)
