@@ -103,10 +103,15 @@ size_t WriteNarrow(std::string_view utf8, char* out)
     return narrow.size();
 }
 
-// True when the zero-terminated name is the known one.
+// True when the zero-terminated name is the known one. Names are short: a loop costs less than
+// a call.
 bool IsName(std::string_view known, const char* name)
 {
-    return std::strncmp(known.data(), name, known.size()) == 0 && name[known.size()] == '\0';
+    for (char c : known) {
+        if (*name++ != c)
+            return false;
+    }
+    return *name == '\0';
 }
 
 size_t VarintSize(uint32_t value)
