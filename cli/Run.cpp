@@ -8,7 +8,7 @@
 
 namespace QorZel {
 
-int RunZelCli(int argc, const char* const* argv)
+int RunZelCli(int argc, const char* const* argv, CZelDocument& document)
 {
     SCommandLineOptions options;
     if (!ParseCommandLine(options, argc, argv)) {
@@ -19,7 +19,6 @@ int RunZelCli(int argc, const char* const* argv)
         PrintLines(kHelpText);
         return ExitSuccess;
     }
-    CZelDocument document;
     if (options.load && !LoadFromFile(document, options.loadPath))
         return ExitLoadFailed;
     if (options.readFromHost && !ReadFromHost(document))

@@ -2,6 +2,8 @@
 
 namespace QorZel {
 
+class CZelDocument;
+
 // Exit codes of a run.
 enum ExitCode : int
 {
@@ -13,7 +15,8 @@ enum ExitCode : int
     ExitWriteToHostFailed = 5,
 };
 
-// Parses the command line and runs the requested stages in their fixed order.
-int RunZelCli(int argc, const char* const* argv);
+// Parses the command line and runs the requested stages in their fixed order on document, an
+// empty one that the caller keeps.
+int RunZelCli(int argc, const char* const* argv, CZelDocument& document);
 
 } // namespace QorZel
