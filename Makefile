@@ -8,7 +8,7 @@ SAMPLE ?= examples/sample-road.zel
 ARGS ?= /l $(SAMPLE) /s $(BUILD_DIR)/sample-road-out.zel
 
 # Debian packages the build, the tests and the benchmark need.
-PACKAGES := g++ make cmake libexpat1-dev libgtest-dev libgmock-dev libxml2-utils time python3 \
+PACKAGES := g++ make cmake libexpat1-dev libgtest-dev libgmock-dev libxml2-utils python3 \
     util-linux man-db
 # What `make check` needs beyond them: clang with libFuzzer and the sanitizer runtimes.
 CHECK_PACKAGES := clang libclang-rt-dev

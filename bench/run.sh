@@ -9,23 +9,26 @@
 #   xmllint --noout big.zel        (the peer of a load)
 # The commands take turns, run after run, so that a change in the machine's load touches them
 # all alike; each figure is the median of the runs. Ratios, not seconds, are what compare across
-# machines. The growth from the first size to the last shows whether cost stays linear.
+# machines. The growth from the first size to the last shows whether cost stays linear: per
+# megabyte as measured, and net of what a run on a document of a few kilobytes takes (starting
+# the process, its libraries), which weighs more in a small file than in a large one.
 #
 # Usage: bench/run.sh [BUILD_DIR]   (a release build; `make bench` passes build)
-# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=5 the runs of each command, and
+# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=7 the runs of each command, and
 # BENCH_ZELCLI another build of the program to measure (an older one, for a comparison).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_dir=${1:-build}
 read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
-runs=${BENCH_RUNS:-5}
+runs=${BENCH_RUNS:-7}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
 [ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
 [ -x "$generator" ] || die "$generator not found; build first (make build)"
 [ -x "$floor" ] || die "$floor not found; build first (make build)"
+[ -x "$build_dir/bench/Measure" ] || die "$build_dir/bench/Measure not found; build first (make build)"
 require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a number: $runs"
@@ -57,17 +60,14 @@ run_key() {
     esac
 }
 
-declare -A wall cpu peak result bytes
+declare -A wall cpu peak bytes
 row() {
     printf '  %-40s %9s %9s %9s %10s\n' "$@"
 }
 
-for size in "${sizes[@]}"; do
-    big=$work/big-$size.zel
-    out=$work/out-$size.zel
-    "$generator" "$size" "$big"
-    bytes[$size]=$(stat -c %s "$big")
-    megabytes=$(awk -v b="${bytes[$size]}" 'BEGIN { printf "%.3f", b / 1048576 }')
+# measure_all LABEL: runs every command on $big, interleaved, and keeps the medians by label.
+measure_all() {
+    local label=$1 r key code w c p
     declare -A walls=() cpus=() peaks=()
     for ((r = 1; r <= runs; ++r)); do
         for key in "${keys[@]}"; do
@@ -80,12 +80,21 @@ for size in "${sizes[@]}"; do
     done
     for key in "${keys[@]}"; do
         # shellcheck disable=SC2086
-        wall[$key.$size]=$(median ${walls[$key]})
+        wall[$key.$label]=$(median ${walls[$key]})
         # shellcheck disable=SC2086
-        cpu[$key.$size]=$(median ${cpus[$key]})
+        cpu[$key.$label]=$(median ${cpus[$key]})
         # shellcheck disable=SC2086
-        peak[$key.$size]=$(median ${peaks[$key]})
+        peak[$key.$label]=$(median ${peaks[$key]})
     done
+}
+
+for size in "${sizes[@]}"; do
+    big=$work/big-$size.zel
+    out=$work/out-$size.zel
+    "$generator" "$size" "$big"
+    bytes[$size]=$(stat -c %s "$big")
+    megabytes=$(awk -v b="${bytes[$size]}" 'BEGIN { printf "%.3f", b / 1048576 }')
+    measure_all "$size"
 
     same="differs from the input"
     cmp -s "$big" "$out" && same="identical to the input"
@@ -117,17 +126,32 @@ if [ "${#sizes[@]}" -ge 2 ]; then
     small=${sizes[0]}
     large=${sizes[-1]}
     growth=$(ratio "${bytes[$large]}" "${bytes[$small]}")
+    # What every run costs whatever the size, from a document of a few kilobytes.
+    big=$work/big-base.zel
+    out=$work/out-base.zel
+    "$generator" 0.01 "$big"
+    measure_all base
+
+    # per_mb LARGE SMALL [BASE]: cost per megabyte at the large size against the small one.
+    per_mb() {
+        awk -v l="$1" -v s="$2" -v b="${3:-0}" -v g="$growth" 'BEGIN {
+            if (s - b > 0) printf "%.2f", (l - b) / (s - b) / g; else printf "n/a" }'
+    }
     echo
     printf 'Per megabyte at %s MB against %s MB (1.00 is linear; target within 0.85 to 1.15)\n' \
         "$large" "$small"
     row "" "wall" "cpu" "peak" ""
     for key in "${keys[@]}"; do
-        perMb() {
-            awk -v l="$1" -v s="$2" -v g="$growth" 'BEGIN {
-                if (s > 0) printf "%.2f", l / s / g; else printf "n/a" }'
-        }
-        row "${name[$key]}" "$(perMb "${wall[$key.$large]}" "${wall[$key.$small]}")" \
-            "$(perMb "${cpu[$key.$large]}" "${cpu[$key.$small]}")" \
-            "$(perMb "${peak[$key.$large]}" "${peak[$key.$small]}")" ""
+        row "${name[$key]}" "$(per_mb "${wall[$key.$large]}" "${wall[$key.$small]}")" \
+            "$(per_mb "${cpu[$key.$large]}" "${cpu[$key.$small]}")" \
+            "$(per_mb "${peak[$key.$large]}" "${peak[$key.$small]}")" ""
+    done
+    printf 'The same, net of a run on %s bytes (%s MB peak for ZelCli /l)\n' \
+        "$(stat -c %s "$big")" "${peak[load.base]}"
+    for key in "${keys[@]}"; do
+        row "${name[$key]}" \
+            "$(per_mb "${wall[$key.$large]}" "${wall[$key.$small]}" "${wall[$key.base]}")" \
+            "$(per_mb "${cpu[$key.$large]}" "${cpu[$key.$small]}" "${cpu[$key.base]}")" \
+            "$(per_mb "${peak[$key.$large]}" "${peak[$key.$small]}" "${peak[$key.base]}")" ""
     done
 fi

@@ -18,6 +18,7 @@ build_dir=${1:-build}
 read -r -a sizes <<<"${SHAPE_SIZES:-50 200}"
 zelcli=$build_dir/ZelCli
 [ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
+[ -x "$build_dir/bench/Measure" ] || die "$build_dir/bench/Measure not found; build first (make build)"
 require python3 python3
 [ "${#sizes[@]}" = 2 ] || die "SHAPE_SIZES needs two sizes"
 
