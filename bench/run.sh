@@ -60,12 +60,24 @@ run_key() {
     esac
 }
 
-declare -A wall cpu peak bytes
+declare -A wall cpu peak paired bytes
 row() {
     printf '  %-40s %9s %9s %9s %10s\n' "$@"
 }
 
-# measure_all LABEL: runs every command on $big, interleaved, and keeps the medians by label.
+# paired_ratio A_VALUES B_VALUES: the median of A / B run by run. The commands of a run follow
+# one another closely, so a machine that slows down for a while slows both sides of a ratio.
+paired_ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        n = split(a, x, " "); split(b, y, " ")
+        for (i = 1; i <= n; ++i) r[i] = y[i] > 0 ? x[i] / y[i] : 0
+        for (i = 2; i <= n; ++i) for (j = i; j > 1 && r[j - 1] > r[j]; --j) {
+            t = r[j]; r[j] = r[j - 1]; r[j - 1] = t }
+        printf "%.2f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2 }'
+}
+
+# measure_all LABEL: runs every command on $big, interleaved, and keeps by label the medians and
+# the median ratios that compare ZelCli with the floor and with xmllint.
 measure_all() {
     local label=$1 r key code w c p
     declare -A walls=() cpus=() peaks=()
@@ -85,6 +97,11 @@ measure_all() {
         cpu[$key.$label]=$(median ${cpus[$key]})
         # shellcheck disable=SC2086
         peak[$key.$label]=$(median ${peaks[$key]})
+    done
+    local pair
+    for pair in load/floor save/floor load/noout save/format; do
+        paired[wall.$pair.$label]=$(paired_ratio "${walls[${pair%/*}]}" "${walls[${pair#*/}]}")
+        paired[cpu.$pair.$label]=$(paired_ratio "${cpus[${pair%/*}]}" "${cpus[${pair#*/}]}")
     done
 }
 
@@ -107,16 +124,16 @@ for size in "${sizes[@]}"; do
         row "${name[$key]}" "${wall[$key.$size]}" "${cpu[$key.$size]}" "${peak[$key.$size]}" \
             "$(ratio "${peak[$key.$size]}" "$megabytes")"
     done
-    row "ratios" "wall" "cpu" "peak" "target"
-    row "  load / floor" "$(ratio "${wall[load.$size]}" "${wall[floor.$size]}")" \
-        "$(ratio "${cpu[load.$size]}" "${cpu[floor.$size]}")" "" "<= 1.30"
-    row "  load and save / floor" "$(ratio "${wall[save.$size]}" "${wall[floor.$size]}")" \
-        "$(ratio "${cpu[save.$size]}" "${cpu[floor.$size]}")" "" "<= 1.60"
-    row "  load / xmllint --noout" "$(ratio "${wall[load.$size]}" "${wall[noout.$size]}")" \
-        "$(ratio "${cpu[load.$size]}" "${cpu[noout.$size]}")" \
+    row "ratios (median of the runs' own)" "wall" "cpu" "peak" "target"
+    row "  load / floor" "${paired[wall.load/floor.$size]}" \
+        "${paired[cpu.load/floor.$size]}" "" "<= 1.30"
+    row "  load and save / floor" "${paired[wall.save/floor.$size]}" \
+        "${paired[cpu.save/floor.$size]}" "" "<= 1.60"
+    row "  load / xmllint --noout" "${paired[wall.load/noout.$size]}" \
+        "${paired[cpu.load/noout.$size]}" \
         "$(ratio "${peak[load.$size]}" "${peak[noout.$size]}")" ""
-    row "  load and save / xmllint --format" "$(ratio "${wall[save.$size]}" "${wall[format.$size]}")" \
-        "$(ratio "${cpu[save.$size]}" "${cpu[format.$size]}")" \
+    row "  load and save / xmllint --format" "${paired[wall.save/format.$size]}" \
+        "${paired[cpu.save/format.$size]}" \
         "$(ratio "${peak[save.$size]}" "${peak[format.$size]}")" ""
     row "  peak of load and save / file size" "" "" \
         "$(ratio "${peak[save.$size]}" "$megabytes")" "<= 1.50"
