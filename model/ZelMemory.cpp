@@ -14,6 +14,22 @@
 #endif
 
 namespace QorZel {
+
+#ifdef ZEL_OBJECTS_FROM_THE_HEAP
+
+// Under AddressSanitizer every object comes from the heap, so that each one is checked alone.
+void* AllocateZelObject(size_t size)
+{
+    return ::operator new(size);
+}
+
+void FreeZelObject(void* object, size_t) noexcept
+{
+    ::operator delete(object);
+}
+
+#else
+
 namespace {
 
 constexpr size_t kGrain = 16;
@@ -57,39 +73,36 @@ size_t ClassOf(size_t size)
 
 void* AllocateZelObject(size_t size)
 {
-#ifndef ZEL_OBJECTS_FROM_THE_HEAP
-    if (size > 0 && size <= kClasses * kGrain) {
-        SThreadPool& pool = t_pool;
-        size_t sizeClass = ClassOf(size);
-        if (SFreeObject* object = pool.free[sizeClass]) {
-            pool.free[sizeClass] = object->next;
-            return object;
-        }
-        size_t rounded = (sizeClass + 1) * kGrain;
-        if (pool.left < rounded)
-            TakeBlock(pool);
-        void* object = pool.next;
-        pool.next += rounded;
-        pool.left -= rounded;
+    if (size == 0 || size > kClasses * kGrain)
+        return ::operator new(size);
+    SThreadPool& pool = t_pool;
+    size_t sizeClass = ClassOf(size);
+    if (SFreeObject* object = pool.free[sizeClass]) {
+        pool.free[sizeClass] = object->next;
         return object;
     }
-#endif
-    return ::operator new(size);
+    size_t rounded = (sizeClass + 1) * kGrain;
+    if (pool.left < rounded)
+        TakeBlock(pool);
+    void* object = pool.next;
+    pool.next += rounded;
+    pool.left -= rounded;
+    return object;
 }
 
 void FreeZelObject(void* object, size_t size) noexcept
 {
-#ifndef ZEL_OBJECTS_FROM_THE_HEAP
-    if (size > 0 && size <= kClasses * kGrain) {
-        SThreadPool& pool = t_pool;
-        size_t sizeClass = ClassOf(size);
-        auto* freed = static_cast<SFreeObject*>(object);
-        freed->next = pool.free[sizeClass];
-        pool.free[sizeClass] = freed;
+    if (size == 0 || size > kClasses * kGrain) {
+        ::operator delete(object);
         return;
     }
-#endif
-    ::operator delete(object);
+    SThreadPool& pool = t_pool;
+    size_t sizeClass = ClassOf(size);
+    auto* freed = static_cast<SFreeObject*>(object);
+    freed->next = pool.free[sizeClass];
+    pool.free[sizeClass] = freed;
 }
+
+#endif
 
 } // namespace QorZel

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 
 namespace QorZel::Test {
 namespace {
@@ -57,6 +57,18 @@ bool Exists(const std::string& path)
     return TypeOf(path) != fs::file_type::not_found;
 }
 
+// "temp", a number of one to five digits without a leading zero, ".zel".
+bool IsTempName(const std::string& name)
+{
+    if (name.size() < 9 || name.compare(0, 4, "temp") != 0 ||
+        name.compare(name.size() - 4, 4, ".zel") != 0)
+        return false;
+    std::string digits = name.substr(4, name.size() - 8);
+    if (digits.size() > 5 || (digits.size() > 1 && digits[0] == '0'))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TEST_F(TempFile, MakesAnEmptyPrivateFileOfTheNameForm)
 {
     unsigned saved = SetUmask(0); // the mode does not depend on the user's mask
@@ -66,9 +78,7 @@ TEST_F(TempFile, MakesAnEmptyPrivateFileOfTheNameForm)
     ASSERT_TRUE(made);
     std::string folder = m_dir.Path() + kPathSeparator;
     ASSERT_EQ(path.substr(0, folder.size()), folder);
-    EXPECT_TRUE(
-        std::regex_match(path.substr(folder.size()), std::regex("temp(0|[1-9][0-9]{0,4})\\.zel")))
-        << path;
+    EXPECT_TRUE(IsTempName(path.substr(folder.size()))) << path;
     EXPECT_LE(std::stoi(path.substr(folder.size() + 4)), 32767);
     EXPECT_EQ(TypeOf(path), fs::file_type::regular);
     EXPECT_EQ(ReadFileBytes(path), "");
