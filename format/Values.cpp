@@ -73,7 +73,7 @@ double ConvertDouble(const char* text, const char*& end)
     double plain;
     if (ConvertPlainDecimal(text, plain, end))
         return plain;
-    if ((*text >= '0' && *text <= '9') || *text == '.') {
+    if (IsDigit(*text) || *text == '.') {
         double value;
         auto [ptr, ec] = std::from_chars(text, text + std::char_traits<char>::length(text), value);
         if (ec == std::errc() && *ptr != 'x' && *ptr != 'X') {

@@ -56,8 +56,7 @@ struct SThreadPool
 void TakeBlock(SThreadPool& pool)
 {
     size_t size = pool.nextBlockSize;
-    pool.next = size == kLargeBlockSize ? static_cast<char*>(AllocateLargeBlock(size))
-                                        : static_cast<char*>(::operator new(size));
+    pool.next = static_cast<char*>(AllocateBlock(size));
     pool.left = size;
     pool.nextBlockSize = std::min(2 * size, kLargeBlockSize);
 }

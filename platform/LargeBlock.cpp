@@ -123,4 +123,17 @@ void* AllocateLargeBlock(size_t size)
     return block;
 }
 
+void* AllocateBlock(size_t size)
+{
+    return size == kLargeBlockSize ? AllocateLargeBlock(size) : ::operator new(size);
+}
+
+void FreeBlock(void* block, size_t size)
+{
+    if (size == kLargeBlockSize)
+        FreeLargeBlock(block, size);
+    else
+        ::operator delete(block);
+}
+
 } // namespace QorZel

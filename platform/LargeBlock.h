@@ -15,6 +15,12 @@ void* AllocateLargeBlock(size_t size);
 // Gives back a block from AllocateLargeBlock with the size it was asked for.
 void FreeLargeBlock(void* block, size_t size);
 
+// A block of size bytes for storage that grows block by block: a large block when it has
+// exactly that size, else memory from the heap; throws std::bad_alloc. FreeBlock gives it back
+// with the size it was asked for.
+void* AllocateBlock(size_t size);
+void FreeBlock(void* block, size_t size);
+
 // While an object of this class lives, blocks of kLargeBlockSize are made ready ahead of use on
 // a thread of its own, their pages already touched, so that the thread that takes them does not
 // wait for the system to clear them. Blocks still ready when it goes are given back.

@@ -21,19 +21,10 @@ namespace QorZel {
 class StoreBlock
 {
 public:
-    explicit StoreBlock(size_t size)
-        : m_size(size),
-          m_data(size == kLargeBlockSize ? static_cast<char*>(AllocateLargeBlock(size))
-                                         : new char[size])
+    explicit StoreBlock(size_t size) : m_size(size), m_data(static_cast<char*>(AllocateBlock(size)))
     {
     }
-    ~StoreBlock()
-    {
-        if (m_size == kLargeBlockSize)
-            FreeLargeBlock(m_data, m_size);
-        else
-            delete[] m_data;
-    }
+    ~StoreBlock() { FreeBlock(m_data, m_size); }
     StoreBlock(const StoreBlock&) = delete;
     StoreBlock& operator=(const StoreBlock&) = delete;
 

@@ -549,13 +549,9 @@ bool XmlTree::Load(XmlSource& source, const std::function<void()>& read)
 bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& read)
 {
     uint64_t size = source.SizeHint();
-    if (size == 0 || size >= kNone) {
-        // Without a size, no room can be set aside for the tree to be read while it grows.
-        if (!Load(source))
-            return false;
-        read();
-        return true;
-    }
+    // Without a size, no room can be set aside for the tree to be read while it grows.
+    if (size == 0 || size >= kNone)
+        return LoadThenRead(source, read);
     // The tree and what read makes of it take fresh memory, which another thread makes ready
     // meanwhile for a document big enough to pay for it.
     std::optional<LargeBlockPrefetch> prefetch;
@@ -574,12 +570,7 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     } catch (const std::system_error&) {
         // No second thread to be had: the parse comes first, as it would without one.
         m_progress.reset();
-        if (!XmlTreeBuilder(*this, nullptr).Parse(source)) {
-            Clear();
-            return false;
-        }
-        read();
-        return true;
+        return LoadThenRead(source, read);
     }
     std::exception_ptr failure;
     try {
@@ -596,6 +587,14 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     }
     if (failure)
         std::rethrow_exception(failure);
+    return true;
+}
+
+bool XmlTree::LoadThenRead(XmlSource& source, const std::function<void()>& read)
+{
+    if (!Load(source))
+        return false;
+    read();
     return true;
 }
 

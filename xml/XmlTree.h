@@ -136,6 +136,8 @@ private:
     struct SProgress;
 
     bool LoadWhileReading(XmlSource& source, const std::function<void()>& read);
+    // The parse first, then read: where no parse can run beside the reader.
+    bool LoadThenRead(XmlSource& source, const std::function<void()>& read);
 
     // Reading; while a parse runs, these wait until what they give is final.
     uint32_t NameOf(uint32_t node) const;

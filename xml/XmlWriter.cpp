@@ -53,6 +53,16 @@ char* Copy(char* out, std::string_view bytes)
     return out + size;
 }
 
+// Writes ` name="`, the start of an attribute, name.size() + 3 bytes.
+char* PutAttributeStart(char* out, std::string_view name)
+{
+    *out++ = ' ';
+    out = Copy(out, name);
+    *out++ = '=';
+    *out++ = '"';
+    return out;
+}
+
 } // namespace
 
 void OutputBlock::Grow(size_t size)
@@ -203,12 +213,7 @@ void XmlWriter::EndElement(std::string_view name)
 
 void XmlWriter::Attribute(std::string_view name, std::string_view narrowValue)
 {
-    char* out = m_buffer.Room(name.size() + 3);
-    *out++ = ' ';
-    out = Copy(out, name);
-    *out++ = '=';
-    *out++ = '"';
-    m_buffer.Used(out);
+    m_buffer.Used(PutAttributeStart(m_buffer.Room(name.size() + 3), name));
     PutEscaped(narrowValue, true);
     m_buffer.Put("\"");
 }
@@ -217,11 +222,7 @@ void XmlWriter::PlainAttribute(std::string_view name, std::string_view plainValu
 {
     assert(std::all_of(plainValue.begin(), plainValue.end(),
                        [](char c) { return kPlain[static_cast<unsigned char>(c)]; }));
-    char* out = m_buffer.Room(name.size() + plainValue.size() + 4);
-    *out++ = ' ';
-    out = Copy(out, name);
-    *out++ = '=';
-    *out++ = '"';
+    char* out = PutAttributeStart(m_buffer.Room(name.size() + plainValue.size() + 4), name);
     out = Copy(out, plainValue);
     *out++ = '"';
     m_buffer.Used(out);
@@ -309,24 +310,26 @@ void XmlWriter::FlushIfFull()
             m_alone = true; // no second thread to be had: the sink is called directly
         }
     }
-    if (!m_thread) {
-        m_sink.Write(m_buffer.Bytes());
-        m_buffer.Clear();
+    HandOver();
+}
+
+// Gives the buffer's bytes to the sink, through the thread when there is one.
+void XmlWriter::HandOver()
+{
+    if (m_thread) {
+        m_thread->Hand(m_buffer);
         return;
     }
-    m_thread->Hand(m_buffer);
+    m_sink.Write(m_buffer.Bytes());
+    m_buffer.Clear();
 }
 
 void XmlWriter::Finish()
 {
     CloseStartTag();
-    if (!m_thread) {
-        m_sink.Write(m_buffer.Bytes());
-        m_buffer.Clear();
-        return;
-    }
-    m_thread->Hand(m_buffer);
-    m_thread->Drain();
+    HandOver();
+    if (m_thread)
+        m_thread->Drain();
 }
 
 } // namespace QorZel

@@ -81,6 +81,7 @@ private:
     char* Indent(char* out) const;
     void PutEscaped(std::string_view narrow, bool attribute);
     void FlushIfFull();
+    void HandOver();
 
     ByteSink& m_sink;
     std::unique_ptr<SinkThread> m_thread; // started with the first full block
