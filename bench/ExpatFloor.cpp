@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kChunk = 1 << 20;
+constexpr int kChunk = 1 << 18;
 
 void XMLCALL CountElement(void* data, const XML_Char*, const XML_Char**)
 {

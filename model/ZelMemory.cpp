@@ -52,13 +52,17 @@ struct SThreadPool
     size_t nextBlockSize = kFirstBlockSize;
 };
 
-// Blocks go to the threads for good: freed objects are kept for reuse, never given back.
+// Blocks go to the threads for good: freed objects are kept for reuse, never given back. While
+// blocks are made ready ahead, for a big load, they come in that size.
 void TakeBlock(SThreadPool& pool)
 {
-    size_t size = pool.nextBlockSize;
+    size_t size = PrefetchedBlockSize();
+    if (size == 0) {
+        size = pool.nextBlockSize;
+        pool.nextBlockSize = std::min(2 * size, kLargeBlockSize);
+    }
     pool.next = static_cast<char*>(AllocateBlock(size));
     pool.left = size;
-    pool.nextBlockSize = std::min(2 * size, kLargeBlockSize);
 }
 
 thread_local SThreadPool t_pool;

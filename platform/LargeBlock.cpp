@@ -23,7 +23,7 @@ constexpr size_t kReadyAhead = 2;
 class LargeBlockPrefetch::Supply
 {
 public:
-    Supply() : m_thread([this] { Run(); }) {}
+    explicit Supply(size_t blockSize) : m_blockSize(blockSize), m_thread([this] { Run(); }) {}
 
     ~Supply()
     {
@@ -34,8 +34,10 @@ public:
         m_wake.notify_one();
         m_thread.join();
         for (void* block : m_ready)
-            FreeLargeBlock(block, kLargeBlockSize);
+            FreeLargeBlock(block, m_blockSize);
     }
+
+    size_t BlockSize() const { return m_blockSize; }
 
     // A ready block, or null when none is ready yet.
     void* Take()
@@ -61,8 +63,8 @@ private:
             if (m_stopping)
                 return;
             lock.unlock();
-            auto* block = static_cast<volatile char*>(MapLargeBlock(kLargeBlockSize));
-            for (size_t page = 0; block && page < kLargeBlockSize; page += kSmallPage)
+            auto* block = static_cast<volatile char*>(MapBlock(m_blockSize));
+            for (size_t page = 0; block && page < m_blockSize; page += kSmallPage)
                 block[page] = 0;
             lock.lock();
             if (!block)
@@ -71,6 +73,7 @@ private:
         }
     }
 
+    const size_t m_blockSize;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<void*> m_ready;
@@ -86,13 +89,13 @@ LargeBlockPrefetch::Supply* g_supply = nullptr;
 
 } // namespace
 
-LargeBlockPrefetch::LargeBlockPrefetch() : m_supply(nullptr)
+LargeBlockPrefetch::LargeBlockPrefetch(size_t blockSize) : m_supply(nullptr)
 {
     std::lock_guard<std::mutex> lock(g_supplyMutex);
     if (g_supply)
         return; // another one is at work already
     try {
-        m_supply = new Supply;
+        m_supply = new Supply(blockSize);
     } catch (const std::system_error&) {
         return; // no thread to be had: blocks are made when they are asked for
     }
@@ -110,27 +113,50 @@ LargeBlockPrefetch::~LargeBlockPrefetch()
     delete m_supply;
 }
 
-void* AllocateLargeBlock(size_t size)
+size_t PrefetchedBlockSize()
 {
-    if (size == kLargeBlockSize) {
+    std::lock_guard<std::mutex> lock(g_supplyMutex);
+    return g_supply ? g_supply->BlockSize() : 0;
+}
+
+namespace {
+
+// Fresh pages, or a block made ready ahead when one of that size is.
+void* TakeOrMapBlock(size_t size)
+{
+    {
         std::lock_guard<std::mutex> lock(g_supplyMutex);
-        if (void* block = g_supply ? g_supply->Take() : nullptr)
-            return block;
+        if (g_supply && g_supply->BlockSize() == size) {
+            if (void* block = g_supply->Take())
+                return block;
+        }
     }
-    void* block = MapLargeBlock(size);
+    void* block = MapBlock(size);
     if (!block)
         throw std::bad_alloc();
     return block;
 }
 
+bool IsMappedBlockSize(size_t size)
+{
+    return size >= kSmallestMappedBlock && size <= kLargeBlockSize && (size & (size - 1)) == 0;
+}
+
+} // namespace
+
+void* AllocateLargeBlock(size_t size)
+{
+    return TakeOrMapBlock(size);
+}
+
 void* AllocateBlock(size_t size)
 {
-    return size == kLargeBlockSize ? AllocateLargeBlock(size) : ::operator new(size);
+    return IsMappedBlockSize(size) ? TakeOrMapBlock(size) : ::operator new(size);
 }
 
 void FreeBlock(void* block, size_t size)
 {
-    if (size == kLargeBlockSize)
+    if (IsMappedBlockSize(size))
         FreeLargeBlock(block, size);
     else
         ::operator delete(block);

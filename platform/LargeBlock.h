@@ -9,25 +9,32 @@ namespace QorZel {
 
 inline constexpr size_t kLargeBlockSize = size_t(2) << 20;
 
+// The smallest block AllocateBlock maps from the system rather than taking from the heap.
+inline constexpr size_t kSmallestMappedBlock = size_t(64) << 10;
+
 // A block of size bytes, a multiple of kLargeBlockSize, aligned to it; throws std::bad_alloc.
 void* AllocateLargeBlock(size_t size);
 
 // Gives back a block from AllocateLargeBlock with the size it was asked for.
 void FreeLargeBlock(void* block, size_t size);
 
-// A block of size bytes for storage that grows block by block: a large block when it has
-// exactly that size, else memory from the heap; throws std::bad_alloc. FreeBlock gives it back
-// with the size it was asked for.
+// A block of size bytes for storage that grows block by block: one a prefetch has made ready
+// when it has their size, else fresh pages from the system when the size is a power of two
+// from kSmallestMappedBlock to kLargeBlockSize, else memory from the heap; throws
+// std::bad_alloc. FreeBlock gives it back with the size it was asked for.
 void* AllocateBlock(size_t size);
 void FreeBlock(void* block, size_t size);
 
-// While an object of this class lives, blocks of kLargeBlockSize are made ready ahead of use on
-// a thread of its own, their pages already touched, so that the thread that takes them does not
-// wait for the system to clear them. Blocks still ready when it goes are given back.
+// While an object of this class lives, blocks of one size are made ready ahead of use on a
+// thread of its own, their pages already touched, so that the threads that take them do not
+// wait for the system to map them: on a virtual machine the first touch of a small page can
+// cost more than the work done on it. Blocks still ready when it goes are given back.
 class LargeBlockPrefetch
 {
 public:
-    LargeBlockPrefetch();
+    // Blocks of blockSize bytes, a power of two from kSmallestMappedBlock to kLargeBlockSize;
+    // only the largest may be backed by huge pages.
+    explicit LargeBlockPrefetch(size_t blockSize = kLargeBlockSize);
     ~LargeBlockPrefetch();
     LargeBlockPrefetch(const LargeBlockPrefetch&) = delete;
     LargeBlockPrefetch& operator=(const LargeBlockPrefetch&) = delete;
@@ -37,5 +44,9 @@ public:
 private:
     Supply* m_supply;
 };
+
+// The size of the blocks a prefetch at work makes ready; 0 when none is at work. Storage that
+// can choose its block size takes this one to have its blocks made ready too.
+size_t PrefetchedBlockSize();
 
 } // namespace QorZel

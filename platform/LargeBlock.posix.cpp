@@ -6,12 +6,24 @@
 
 namespace QorZel {
 
-void* MapLargeBlock(size_t size)
+namespace {
+
+void* MapPages(size_t size)
 {
+    void* area = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return area == MAP_FAILED ? nullptr : area;
+}
+
+} // namespace
+
+void* MapBlock(size_t size)
+{
+    if (size % kLargeBlockSize)
+        return MapPages(size);
     // Mapped with room to spare, then trimmed to a block aligned to the huge page size.
     size_t mapped = size + kLargeBlockSize;
-    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
+    void* area = MapPages(mapped);
+    if (!area)
         return nullptr;
     uintptr_t start = reinterpret_cast<uintptr_t>(area);
     uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(uintptr_t(kLargeBlockSize) - 1);

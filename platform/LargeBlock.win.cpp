@@ -6,8 +6,10 @@
 
 namespace QorZel {
 
-void* MapLargeBlock(size_t size)
+void* MapBlock(size_t size)
 {
+    if (size % kLargeBlockSize)
+        return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     // An aligned address is found by reserving room to spare and giving it back; another thread
     // may take it in between, so a few tries.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -17,8 +19,8 @@ void* MapLargeBlock(size_t size)
         uintptr_t start = reinterpret_cast<uintptr_t>(area);
         uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(uintptr_t(kLargeBlockSize) - 1);
         VirtualFree(area, 0, MEM_RELEASE);
-        void* block = VirtualAlloc(reinterpret_cast<void*>(aligned), size,
-                                   MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        void* block = VirtualAlloc(reinterpret_cast<void*>(aligned), size, MEM_RESERVE | MEM_COMMIT,
+                                   PAGE_READWRITE);
         if (block)
             return block;
     }

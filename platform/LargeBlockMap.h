@@ -4,8 +4,9 @@
 
 namespace QorZel {
 
-// A fresh block of size bytes from the system, aligned to kLargeBlockSize; null when the system
-// has none. FreeLargeBlock gives it back.
-void* MapLargeBlock(size_t size);
+// Fresh pages from the system, size bytes; null when the system has none. A multiple of
+// kLargeBlockSize comes aligned to it and may be backed by huge pages. FreeLargeBlock gives
+// either back.
+void* MapBlock(size_t size);
 
 } // namespace QorZel

@@ -9,7 +9,9 @@
 namespace QorZel {
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+// Pieces read and parsed in turn: small enough to take little memory and to be still in the
+// cache when the parser comes to them.
+constexpr size_t kChunk = 1 << 18;
 
 // An unfinished token longer than this is read ahead to its end before the parser sees more.
 constexpr size_t kLongToken = kChunk;

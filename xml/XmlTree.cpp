@@ -33,9 +33,10 @@ constexpr size_t kMaxNames = 50000;
 // nodes: often enough that the reader seldom waits, seldom enough that telling costs nothing.
 constexpr uint32_t kNodesPerProgress = 4096;
 
-// The size from which a document's memory is made ready ahead of use: it comes in large blocks
-// from about that size on.
-constexpr uint64_t kPrefetchFrom = 32 << 20;
+// The sizes from which a document's memory is made ready ahead of use, and from which it comes
+// in large blocks, which huge pages may back.
+constexpr uint64_t kPrefetchFrom = 4 << 20;
+constexpr uint64_t kLargeBlocksFrom = 32 << 20;
 
 // Thrown to the reader when the parse it waits for has failed; the load fails whatever it read.
 struct SParseFailed
@@ -46,6 +47,20 @@ struct SParseFailed
 std::atomic_ref<uint32_t> NameField(uint32_t& field)
 {
     return std::atomic_ref<uint32_t>(field);
+}
+
+// The size of the blocks that hold the nodes and the values of a document of that size: about
+// a sixteenth of what they need, so that the last one, partly used, costs little, and a power
+// of two, so that the blocks made ready ahead serve both and the records read from them. A
+// document takes a node of 16 bytes per 32 bytes or less and its values about half its bytes.
+size_t StoreBlockSize(uint64_t documentSize)
+{
+    if (documentSize >= kLargeBlocksFrom)
+        return kLargeBlockSize;
+    size_t size = 4096;
+    while (2 * size < kLargeBlockSize && 2 * size * 32 <= documentSize)
+        size *= 2;
+    return size;
 }
 
 bool IsXmlSpace(char c)
@@ -520,15 +535,12 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_nodes.Clear();
     m_arena.Clear();
     m_names.Clear();
-    // Blocks of about a sixteenth of what a document of that size needs, so that the last one,
-    // partly used, costs little; a large block at most. A document takes a node per 32 bytes
-    // or less and its values about half its bytes.
-    unsigned bits = 8;
-    while ((uint64_t(1) << bits) * sizeof(Node) < kLargeBlockSize &&
-           (uint64_t(1) << bits) * 32 * 16 < sizeHint)
+    size_t blockSize = StoreBlockSize(sizeHint);
+    unsigned bits = 0;
+    while ((size_t(1) << bits) * sizeof(Node) < blockSize)
         ++bits;
     m_nodes.SetBlockBits(bits);
-    m_arena.SetBlockSize(static_cast<size_t>(std::min<uint64_t>(sizeHint / 32, SIZE_MAX)));
+    m_arena.SetBlockSize(blockSize);
 }
 
 XmlTree::XmlTree() = default;
@@ -556,7 +568,7 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     // meanwhile for a document big enough to pay for it.
     std::optional<LargeBlockPrefetch> prefetch;
     if (size >= kPrefetchFrom)
-        prefetch.emplace();
+        prefetch.emplace(StoreBlockSize(size));
     Clear(size);
     // A node takes at least one byte of the document, a character at least one byte.
     m_nodes.ReserveFixed(size + 1);

@@ -10,33 +10,60 @@
 namespace QorZel {
 namespace {
 
-// Blocks come aligned and writable, more of them than are made ready ahead, with or without a
-// prefetch at work, and two prefetches at once leave the first one in charge.
-TEST(LargeBlock, BlocksAreAlignedAndWritableWithAndWithoutPrefetch)
+// Blocks of the prefetch's size, more of them than are made ready ahead, with blocks of other
+// sizes between them: all writable, a large one aligned, each keeping what was written to it,
+// with or without a prefetch at work; two prefetches at once leave the first one in charge.
+TEST(LargeBlock, BlocksAreWritableWithAndWithoutPrefetch)
 {
-    for (bool prefetching : {false, true}) {
-        SCOPED_TRACE(prefetching ? "prefetch" : "no prefetch");
+    struct SCase
+    {
+        const char* name;
+        size_t prefetched; // 0: no prefetch
+        size_t taken;
+    };
+    const SCase cases[] = {
+        {"no prefetch, large blocks", 0, kLargeBlockSize},
+        {"no prefetch, small mapped blocks", 0, kSmallestMappedBlock},
+        {"large blocks made ready", kLargeBlockSize, kLargeBlockSize},
+        {"small blocks made ready", 4 * kSmallestMappedBlock, 4 * kSmallestMappedBlock},
+        {"other blocks than those made ready", 4 * kSmallestMappedBlock, kLargeBlockSize},
+    };
+    // Sizes from the heap and from the system's pages alike.
+    const size_t others[] = {1000, kSmallestMappedBlock / 2, kSmallestMappedBlock * 3,
+                             kSmallestMappedBlock * 2};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         std::optional<LargeBlockPrefetch> prefetch;
         std::optional<LargeBlockPrefetch> second;
-        if (prefetching) {
-            prefetch.emplace();
-            second.emplace();
+        if (c.prefetched) {
+            prefetch.emplace(c.prefetched);
+            second.emplace(kSmallestMappedBlock);
         }
-        std::vector<char*> blocks;
+        EXPECT_EQ(PrefetchedBlockSize(), c.prefetched);
+        std::vector<std::pair<char*, size_t>> blocks;
         for (int i = 0; i < 12; ++i) {
-            auto* block = static_cast<char*>(AllocateLargeBlock(kLargeBlockSize));
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kLargeBlockSize, 0u);
-            std::memset(block, i, kLargeBlockSize);
-            blocks.push_back(block);
+            size_t size = i % 3 == 2 ? others[i / 3] : c.taken;
+            auto* block = static_cast<char*>(AllocateBlock(size));
+            if (size == kLargeBlockSize) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kLargeBlockSize, 0u);
+            }
+            std::memset(block, i, size);
+            blocks.emplace_back(block, size);
         }
         auto* large = static_cast<char*>(AllocateLargeBlock(3 * kLargeBlockSize));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(large) % kLargeBlockSize, 0u);
         std::memset(large, 7, 3 * kLargeBlockSize);
         FreeLargeBlock(large, 3 * kLargeBlockSize);
         for (size_t i = 0; i < blocks.size(); ++i) {
-            EXPECT_EQ(blocks[i][kLargeBlockSize - 1], static_cast<char>(i));
-            FreeLargeBlock(blocks[i], kLargeBlockSize);
+            auto [block, size] = blocks[i];
+            EXPECT_EQ(block[0], static_cast<char>(i));
+            EXPECT_EQ(block[size - 1], static_cast<char>(i));
+            FreeBlock(block, size);
         }
+        second.reset();
+        EXPECT_EQ(PrefetchedBlockSize(), c.prefetched);
     }
+    EXPECT_EQ(PrefetchedBlockSize(), 0u);
 }
 
 } // namespace
