@@ -2,8 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include <cstdio>
 #include <exception>
-#include <iostream>
 
 namespace QorZel {
 
@@ -12,9 +12,13 @@ std::string ConvertToConsoleText(const std::string& text)
     return Cp850FromNarrow(text);
 }
 
+// Through stdio rather than iostream: the streams' start-up alone touches half a megabyte of
+// the C++ library in every run.
 void PrintLine(const std::string& line)
 {
-    std::cout << line << std::endl;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 void PrintLines(const std::string& text)

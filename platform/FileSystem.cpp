@@ -1,17 +1,22 @@
 #include "platform/FileSystem.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 namespace QorZel {
 
+// Through stdio rather than a file stream, whose locale start-up costs every run memory.
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string bytes;
+    char buffer[4096];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, file.get()))
+        bytes.append(buffer, got);
+    if (std::ferror(file.get()))
         return std::nullopt;
     return bytes;
 }

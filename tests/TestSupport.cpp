@@ -148,16 +148,29 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup&
                       setup.workDir.empty() ? config.Path() : setup.workDir, setup.redirections);
 }
 
-StdoutCapture::StdoutCapture() : m_saved(std::cout.rdbuf(m_text.rdbuf())) {}
+StdoutCapture::StdoutCapture() : m_file(OpenCaptureFile())
+{
+    if (!m_file)
+        throw std::runtime_error("no file for standard output");
+    m_saved = RedirectStdout(m_file);
+}
 
 StdoutCapture::~StdoutCapture()
 {
-    std::cout.rdbuf(m_saved);
+    RestoreStdout(m_saved);
+    std::fclose(m_file);
 }
 
 std::string StdoutCapture::Text() const
 {
-    return m_text.str();
+    // Read to the end, where standard output, which shares the file's position, goes on.
+    std::fflush(stdout);
+    std::rewind(m_file);
+    std::string text;
+    char buffer[4096];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, m_file))
+        text.append(buffer, got);
+    return text;
 }
 
 bool SystemDecodes(const std::string& encoding, const std::string& bytes)

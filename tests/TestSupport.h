@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -104,7 +105,8 @@ private:
     std::optional<std::string> m_saved;
 };
 
-// Collects what this process prints to standard output while the object lives.
+// Collects what this process prints to standard output while the object lives, from its
+// descriptor on: the program prints through stdio.
 class StdoutCapture
 {
 public:
@@ -115,9 +117,18 @@ public:
     std::string Text() const;
 
 private:
-    std::ostringstream m_text;
-    std::streambuf* m_saved;
+    std::FILE* m_file;
+    int m_saved;
 };
+
+// A file for the capture, open for update, gone when closed; made where the test's own
+// settings of the temporary folder (which may name no folder) do not reach.
+std::FILE* OpenCaptureFile();
+
+// Points the descriptor of standard output at file and returns a copy of the one it had, which
+// RestoreStdout puts back; stdout is flushed before either.
+int RedirectStdout(std::FILE* file);
+void RestoreStdout(int saved);
 
 // Runs the built ZelCli with its standard output on a pipe whose reader has already gone; the
 // exit code comes back.

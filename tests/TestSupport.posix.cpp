@@ -256,4 +256,25 @@ bool AccessIsUnchecked()
     return geteuid() == 0;
 }
 
+std::FILE* OpenCaptureFile()
+{
+    return std::tmpfile(); // below /tmp, whatever TMPDIR says
+}
+
+int RedirectStdout(std::FILE* file)
+{
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    if (saved < 0 || dup2(fileno(file), STDOUT_FILENO) < 0)
+        throw std::runtime_error("standard output not redirected");
+    return saved;
+}
+
+void RestoreStdout(int saved)
+{
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+}
+
 } // namespace QorZel::Test

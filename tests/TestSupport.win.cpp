@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
 #include "platform/ComSupport.h"
+#include "platform/FileSystem.h"
 
 #include <windows.h>
+
+#include <io.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -405,6 +408,29 @@ bool OnWindows()
 bool AccessIsUnchecked()
 {
     return false;
+}
+
+std::FILE* OpenCaptureFile()
+{
+    // Beside the test program, whatever TMP says; "D" removes it when it is closed.
+    std::string path = ExecutableFolder() + "\\stdout-" + std::to_string(GetCurrentProcessId());
+    return std::fopen(path.c_str(), "w+bD");
+}
+
+int RedirectStdout(std::FILE* file)
+{
+    std::fflush(stdout);
+    int saved = _dup(_fileno(stdout));
+    if (saved < 0 || _dup2(_fileno(file), _fileno(stdout)) < 0)
+        throw std::runtime_error("standard output not redirected");
+    return saved;
+}
+
+void RestoreStdout(int saved)
+{
+    std::fflush(stdout);
+    _dup2(saved, _fileno(stdout));
+    _close(saved);
 }
 
 } // namespace QorZel::Test
