@@ -14,9 +14,10 @@ namespace {
 
 constexpr size_t kSmallPage = 4096;
 
-// Blocks kept ready ahead of use: enough to cover the time the thread needs for the next one,
-// few enough that the ones left over take little memory.
-constexpr size_t kReadyAhead = 2;
+// Blocks kept ready ahead of use. One is enough: the thread makes the next in a fraction of
+// the time its takers need to fill one, and the block left over when the load ends counts
+// whole in its peak, since its pages were touched.
+constexpr size_t kReadyAhead = 1;
 
 } // namespace
 
