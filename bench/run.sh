@@ -7,11 +7,12 @@
 #   ExpatFloor big.zel
 #   xmllint --format big.zel       (the peer of a load and save)
 #   xmllint --noout big.zel        (the peer of a load)
-# The commands take turns, run after run, so that a change in the machine's load touches them
-# all alike; each figure is the median of the runs. Ratios, not seconds, are what compare across
-# machines. The growth from the first size to the last shows whether cost stays linear: per
-# megabyte as measured, and net of what a run on a document of a few kilobytes takes (starting
-# the process, its libraries), which weighs more in a small file than in a large one.
+# The commands take turns, run after run, each on every file in turn, so that a change in the
+# machine's speed touches them all alike; each figure is the median of the runs, each ratio the
+# median of the runs' own ratios. Ratios, not seconds, are what compare across machines. The
+# growth from the first size to the last shows whether cost stays linear: per megabyte as
+# measured, and net of what a run on a document of a few kilobytes takes (starting the process,
+# its libraries), which weighs more in a small file than in a large one.
 #
 # Usage: bench/run.sh [BUILD_DIR]   (a release build; `make bench` passes build)
 # BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=7 the runs of each command, and
@@ -60,80 +61,95 @@ run_key() {
     esac
 }
 
-declare -A wall cpu peak paired bytes
+declare -A wall cpu peak walls cpus peaks bytes
 row() {
     printf '  %-40s %9s %9s %9s %10s\n' "$@"
 }
 
-# paired_ratio A_VALUES B_VALUES: the median of A / B run by run. The commands of a run follow
-# one another closely, so a machine that slows down for a while slows both sides of a ratio.
-paired_ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN {
-        n = split(a, x, " "); split(b, y, " ")
-        for (i = 1; i <= n; ++i) r[i] = y[i] > 0 ? x[i] / y[i] : 0
+# run_ratio A_VALUES B_VALUES [BASE_VALUES [SCALE]]: the median, run by run, of
+# (A - BASE) / (B - BASE) / SCALE. The commands of a run follow one another closely, so a machine
+# that slows down for a while slows both sides of a ratio alike.
+run_ratio() {
+    awk -v a="$1" -v b="$2" -v base="${3:-}" -v scale="${4:-1}" 'BEGIN {
+        n = split(a, x, " "); split(b, y, " "); split(base, z, " ")
+        for (i = 1; i <= n; ++i) {
+            d = y[i] - z[i]
+            if (d <= 0) { printf "n/a"; exit }
+            r[i] = (x[i] - z[i]) / d / scale
+        }
         for (i = 2; i <= n; ++i) for (j = i; j > 1 && r[j - 1] > r[j]; --j) {
             t = r[j]; r[j] = r[j - 1]; r[j - 1] = t }
         printf "%.2f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2 }'
 }
 
-# measure_all LABEL: runs every command on $big, interleaved, and keeps by label the medians and
-# the median ratios that compare ZelCli with the floor and with xmllint.
-measure_all() {
-    local label=$1 r key code w c p
-    declare -A walls=() cpus=() peaks=()
-    for ((r = 1; r <= runs; ++r)); do
-        for key in "${keys[@]}"; do
+# The files: each size, and with two sizes or more one of a few kilobytes, for what every run
+# costs whatever the size.
+labels=("${sizes[@]}")
+[ "${#sizes[@]}" -ge 2 ] && labels+=(base)
+for label in "${labels[@]}"; do
+    big=$work/big-$label.zel
+    if [ "$label" = base ]; then "$generator" 0.01 "$big"; else "$generator" "$label" "$big"; fi
+    bytes[$label]=$(stat -c %s "$big")
+done
+
+# Run after run, each command on every file in turn, so that the ratios between commands and
+# between sizes both compare runs made close together.
+for ((r = 1; r <= runs; ++r)); do
+    for key in "${keys[@]}"; do
+        for label in "${labels[@]}"; do
+            big=$work/big-$label.zel
+            out=$work/out-$label.zel
             read -r code w c p <<<"$(run_key "$key")"
             [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
-            walls[$key]+=" $w"
-            cpus[$key]+=" $c"
-            peaks[$key]+=" $p"
+            walls[$key.$label]+=" $w"
+            cpus[$key.$label]+=" $c"
+            peaks[$key.$label]+=" $p"
         done
     done
+done
+load_average=$(cut -d' ' -f1-3 /proc/loadavg)
+for label in "${labels[@]}"; do
     for key in "${keys[@]}"; do
         # shellcheck disable=SC2086
-        wall[$key.$label]=$(median ${walls[$key]})
+        wall[$key.$label]=$(median ${walls[$key.$label]})
         # shellcheck disable=SC2086
-        cpu[$key.$label]=$(median ${cpus[$key]})
+        cpu[$key.$label]=$(median ${cpus[$key.$label]})
         # shellcheck disable=SC2086
-        peak[$key.$label]=$(median ${peaks[$key]})
+        peak[$key.$label]=$(median ${peaks[$key.$label]})
     done
-    local pair
-    for pair in load/floor save/floor load/noout save/format; do
-        paired[wall.$pair.$label]=$(paired_ratio "${walls[${pair%/*}]}" "${walls[${pair#*/}]}")
-        paired[cpu.$pair.$label]=$(paired_ratio "${cpus[${pair%/*}]}" "${cpus[${pair#*/}]}")
-    done
+done
+
+# pair_ratio KIND A/B LABEL: the ratio of two commands' walls or cpus on one file.
+pair_ratio() {
+    local -n values=$1
+    run_ratio "${values[${2%/*}.$3]}" "${values[${2#*/}.$3]}"
 }
 
 for size in "${sizes[@]}"; do
     big=$work/big-$size.zel
     out=$work/out-$size.zel
-    "$generator" "$size" "$big"
-    bytes[$size]=$(stat -c %s "$big")
     megabytes=$(awk -v b="${bytes[$size]}" 'BEGIN { printf "%.3f", b / 1048576 }')
-    measure_all "$size"
-
     same="differs from the input"
     cmp -s "$big" "$out" && same="identical to the input"
     echo
     printf 'ZEL file of %s MB: %s bytes; the saved file is %s (sha256 %s)\n' "$size" \
         "${bytes[$size]}" "$same" "$(sha256sum "$out" | cut -c1-16)"
-    printf 'medians of %s runs; load average %s\n' "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+    printf 'medians of %s runs; load average %s\n' "$runs" "$load_average"
     row "" "wall s" "cpu s" "peak MB" "peak/size"
     for key in "${keys[@]}"; do
         row "${name[$key]}" "${wall[$key.$size]}" "${cpu[$key.$size]}" "${peak[$key.$size]}" \
             "$(ratio "${peak[$key.$size]}" "$megabytes")"
     done
     row "ratios (median of the runs' own)" "wall" "cpu" "peak" "target"
-    row "  load / floor" "${paired[wall.load/floor.$size]}" \
-        "${paired[cpu.load/floor.$size]}" "" "<= 1.30"
-    row "  load and save / floor" "${paired[wall.save/floor.$size]}" \
-        "${paired[cpu.save/floor.$size]}" "" "<= 1.60"
-    row "  load / xmllint --noout" "${paired[wall.load/noout.$size]}" \
-        "${paired[cpu.load/noout.$size]}" \
+    row "  load / floor" "$(pair_ratio walls load/floor "$size")" \
+        "$(pair_ratio cpus load/floor "$size")" "" "<= 1.30"
+    row "  load and save / floor" "$(pair_ratio walls save/floor "$size")" \
+        "$(pair_ratio cpus save/floor "$size")" "" "<= 1.60"
+    row "  load / xmllint --noout" "$(pair_ratio walls load/noout "$size")" \
+        "$(pair_ratio cpus load/noout "$size")" \
         "$(ratio "${peak[load.$size]}" "${peak[noout.$size]}")" ""
-    row "  load and save / xmllint --format" "${paired[wall.save/format.$size]}" \
-        "${paired[cpu.save/format.$size]}" \
+    row "  load and save / xmllint --format" "$(pair_ratio walls save/format "$size")" \
+        "$(pair_ratio cpus save/format "$size")" \
         "$(ratio "${peak[save.$size]}" "${peak[format.$size]}")" ""
     row "  peak of load and save / file size" "" "" \
         "$(ratio "${peak[save.$size]}" "$megabytes")" "<= 1.50"
@@ -143,32 +159,27 @@ if [ "${#sizes[@]}" -ge 2 ]; then
     small=${sizes[0]}
     large=${sizes[-1]}
     growth=$(ratio "${bytes[$large]}" "${bytes[$small]}")
-    # What every run costs whatever the size, from a document of a few kilobytes.
-    big=$work/big-base.zel
-    out=$work/out-base.zel
-    "$generator" 0.01 "$big"
-    measure_all base
 
-    # per_mb LARGE SMALL [BASE]: cost per megabyte at the large size against the small one.
+    # per_mb VALUES KEY [base]: the cost per megabyte at the large size against the small one,
+    # run by run, as measured or net of the run on a few kilobytes.
     per_mb() {
-        awk -v l="$1" -v s="$2" -v b="${3:-0}" -v g="$growth" 'BEGIN {
-            if (s - b > 0) printf "%.2f", (l - b) / (s - b) / g; else printf "n/a" }'
+        local -n values=$1
+        local base=
+        [ -n "${3:-}" ] && base=${values[$2.base]}
+        run_ratio "${values[$2.$large]}" "${values[$2.$small]}" "$base" "$growth"
     }
     echo
     printf 'Per megabyte at %s MB against %s MB (1.00 is linear; target within 0.85 to 1.15)\n' \
         "$large" "$small"
     row "" "wall" "cpu" "peak" ""
     for key in "${keys[@]}"; do
-        row "${name[$key]}" "$(per_mb "${wall[$key.$large]}" "${wall[$key.$small]}")" \
-            "$(per_mb "${cpu[$key.$large]}" "${cpu[$key.$small]}")" \
-            "$(per_mb "${peak[$key.$large]}" "${peak[$key.$small]}")" ""
+        row "${name[$key]}" "$(per_mb walls "$key")" "$(per_mb cpus "$key")" \
+            "$(per_mb peaks "$key")" ""
     done
     printf 'The same, net of a run on %s bytes (%s MB peak for ZelCli /l)\n' \
-        "$(stat -c %s "$big")" "${peak[load.base]}"
+        "${bytes[base]}" "${peak[load.base]}"
     for key in "${keys[@]}"; do
-        row "${name[$key]}" \
-            "$(per_mb "${wall[$key.$large]}" "${wall[$key.$small]}" "${wall[$key.base]}")" \
-            "$(per_mb "${cpu[$key.$large]}" "${cpu[$key.$small]}" "${cpu[$key.base]}")" \
-            "$(per_mb "${peak[$key.$large]}" "${peak[$key.$small]}" "${peak[$key.base]}")" ""
+        row "${name[$key]}" "$(per_mb walls "$key" net)" "$(per_mb cpus "$key" net)" \
+            "$(per_mb peaks "$key" net)" ""
     done
 fi
