@@ -14,10 +14,10 @@ namespace {
 
 constexpr size_t kSmallPage = 4096;
 
-// Blocks kept ready ahead of use. One is enough: the thread makes the next in a fraction of
-// the time its takers need to fill one, and the block left over when the load ends counts
-// whole in its peak, since its pages were touched.
-constexpr size_t kReadyAhead = 1;
+// Blocks kept ready ahead of use. Two: with one, the parsing thread and the reader take the
+// same block often enough that one of them touches fresh pages itself; the blocks left over
+// when the load ends count whole in its peak, since their pages were touched.
+constexpr size_t kReadyAhead = 2;
 
 } // namespace
 
