@@ -11,6 +11,14 @@ require() {
     command -v "$1" >/dev/null || die "$1 not found (Debian package $2)"
 }
 
+# require_built PROGRAM...: each program must have been built.
+require_built() {
+    local program
+    for program in "$@"; do
+        [ -x "$program" ] || die "$program not found; build first (make build)"
+    done
+}
+
 # measure OUTPUT COMMAND...: runs the command, its standard output into OUTPUT, and prints
 # "exitCode wallSeconds cpuSeconds peakMB" (bench/Measure.cpp, built with the program). CPU
 # time (user and system) shows the cost when other work on the machine stretches the wall time.

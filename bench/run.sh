@@ -26,10 +26,7 @@ runs=${BENCH_RUNS:-7}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
-[ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
-[ -x "$generator" ] || die "$generator not found; build first (make build)"
-[ -x "$floor" ] || die "$floor not found; build first (make build)"
-[ -x "$build_dir/bench/Measure" ] || die "$build_dir/bench/Measure not found; build first (make build)"
+require_built "$zelcli" "$generator" "$floor" "$build_dir/bench/Measure"
 require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a number: $runs"
@@ -119,7 +116,7 @@ for label in "${labels[@]}"; do
     done
 done
 
-# pair_ratio KIND A/B LABEL: the ratio of two commands' walls or cpus on one file.
+# pair_ratio VALUES A/B LABEL: the ratio of two commands' values (walls or cpus) on one file.
 pair_ratio() {
     local -n values=$1
     run_ratio "${values[${2%/*}.$3]}" "${values[${2#*/}.$3]}"

@@ -17,8 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build_dir=${1:-build}
 read -r -a sizes <<<"${SHAPE_SIZES:-50 200}"
 zelcli=$build_dir/ZelCli
-[ -x "$zelcli" ] || die "$zelcli not found; build first (make build)"
-[ -x "$build_dir/bench/Measure" ] || die "$build_dir/bench/Measure not found; build first (make build)"
+require_built "$zelcli" "$build_dir/bench/Measure"
 require python3 python3
 [ "${#sizes[@]}" = 2 ] || die "SHAPE_SIZES needs two sizes"
 
