@@ -120,10 +120,7 @@ size_t PrefetchedBlockSize()
     return g_supply ? g_supply->BlockSize() : 0;
 }
 
-namespace {
-
-// Fresh pages, or a block made ready ahead when one of that size is.
-void* TakeOrMapBlock(size_t size)
+void* AllocateLargeBlock(size_t size)
 {
     {
         std::lock_guard<std::mutex> lock(g_supplyMutex);
@@ -138,6 +135,8 @@ void* TakeOrMapBlock(size_t size)
     return block;
 }
 
+namespace {
+
 bool IsMappedBlockSize(size_t size)
 {
     return size >= kSmallestMappedBlock && size <= kLargeBlockSize && (size & (size - 1)) == 0;
@@ -145,14 +144,9 @@ bool IsMappedBlockSize(size_t size)
 
 } // namespace
 
-void* AllocateLargeBlock(size_t size)
-{
-    return TakeOrMapBlock(size);
-}
-
 void* AllocateBlock(size_t size)
 {
-    return IsMappedBlockSize(size) ? TakeOrMapBlock(size) : ::operator new(size);
+    return IsMappedBlockSize(size) ? AllocateLargeBlock(size) : ::operator new(size);
 }
 
 void FreeBlock(void* block, size_t size)

@@ -12,7 +12,8 @@ inline constexpr size_t kLargeBlockSize = size_t(2) << 20;
 // The smallest block AllocateBlock maps from the system rather than taking from the heap.
 inline constexpr size_t kSmallestMappedBlock = size_t(64) << 10;
 
-// A block of size bytes, a multiple of kLargeBlockSize, aligned to it; throws std::bad_alloc.
+// A block of fresh pages, size bytes, or one a prefetch has made ready when it has their size;
+// a multiple of kLargeBlockSize comes aligned to it. Throws std::bad_alloc.
 void* AllocateLargeBlock(size_t size);
 
 // Gives back a block from AllocateLargeBlock with the size it was asked for.
