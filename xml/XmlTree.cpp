@@ -99,19 +99,45 @@ bool IsAllXmlSpace(std::string_view text)
     return true;
 }
 
+// Copies the bytes and returns them ORed together, a word at a time, so that a byte with its
+// high bit set shows in the result. Values are mostly short: overlapping words copy them
+// without a call.
+uint64_t CopyOred(const char* in, size_t size, char* out)
+{
+    if (size < 4) {
+        uint64_t ored = 0;
+        for (size_t i = 0; i < size; ++i) {
+            out[i] = in[i];
+            ored |= static_cast<unsigned char>(in[i]);
+        }
+        return ored;
+    }
+    if (size < 8) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + size - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+        return head | tail;
+    }
+    uint64_t ored = 0;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        uint64_t word = EightBytes(in + i);
+        std::memcpy(out + i, &word, 8);
+        ored |= word;
+    }
+    uint64_t tail = EightBytes(in + size - 8);
+    std::memcpy(out + size - 8, &tail, 8);
+    return ored | tail;
+}
+
 // Writes the narrow form of well-formed UTF-8 (as the parser delivers it) and returns its
 // length, which is never more than the UTF-8's. Nearly all of a ZEL file is ASCII, which is the
 // same in both.
 size_t WriteNarrow(std::string_view utf8, char* out)
 {
-    std::memcpy(out, utf8.data(), utf8.size());
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8)
-        high |= EightBytes(utf8.data() + i);
-    for (; i < utf8.size(); ++i)
-        high |= static_cast<unsigned char>(utf8[i]);
-    if ((high & 0x8080808080808080ull) == 0)
+    if ((CopyOred(utf8.data(), utf8.size(), out) & 0x8080808080808080ull) == 0)
         return utf8.size();
     std::string narrow = NarrowFromUtf8(utf8);
     std::memcpy(out, narrow.data(), narrow.size());
@@ -122,11 +148,7 @@ size_t WriteNarrow(std::string_view utf8, char* out)
 // a call.
 bool IsName(std::string_view known, const char* name)
 {
-    for (char c : known) {
-        if (*name++ != c)
-            return false;
-    }
-    return *name == '\0';
+    return std::strncmp(name, known.data(), known.size()) == 0 && name[known.size()] == '\0';
 }
 
 size_t VarintSize(uint32_t value)

@@ -130,6 +130,30 @@ TEST(XmlTree, AttributeValueIsExactlyAsParsed)
     }
 }
 
+// Values are copied a word at a time, with the shortest ones and each value's last bytes taken
+// apart; a character beyond ASCII in any place of a value of any length must still be found.
+TEST(XmlTree, ValuesOfEveryLengthKeepTheirNonAsciiCharacters)
+{
+    for (size_t length = 0; length <= 24; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            // at == length: ASCII only.
+            std::string utf8(length, 'x');
+            std::string narrow(length, 'x');
+            if (at < length) {
+                utf8.replace(at, 1, "\xC3\xBC");
+                narrow[at] = '\xFC';
+            }
+            SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+            XmlTree tree;
+            ASSERT_TRUE(tree.LoadBytes("<r a='" + utf8 + "'><t>" + utf8 + "</t></r>"));
+            XmlNode root = tree.Root("r");
+            ASSERT_TRUE(root);
+            EXPECT_EQ(Value(root.Attribute("a")), narrow);
+            EXPECT_EQ(root.FirstChild("t").Text(), narrow);
+        }
+    }
+}
+
 std::string Utf16(std::u16string_view text, bool bigEndian)
 {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
