@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileInput.h"
 #include "platform/LargeBlock.h"
+#include "xml/ShortCopy.h"
 #include "xml/XmlEncodings.h"
 #include "xml/XmlInput.h"
 
@@ -77,14 +78,7 @@ std::string_view TrimXmlSpace(std::string_view text)
     return text;
 }
 
-// Eight bytes at a time, for the runs of blanks that indentation is made of.
-uint64_t EightBytes(const char* bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
+// Blanks, the runs that indentation is made of, are taken eight at a time.
 bool IsAllXmlSpace(std::string_view text)
 {
     size_t i = 0;
@@ -99,39 +93,6 @@ bool IsAllXmlSpace(std::string_view text)
     return true;
 }
 
-// Copies the bytes and returns them ORed together, a word at a time, so that a byte with its
-// high bit set shows in the result. Values are mostly short: overlapping words copy them
-// without a call.
-uint64_t CopyOred(const char* in, size_t size, char* out)
-{
-    if (size < 4) {
-        uint64_t ored = 0;
-        for (size_t i = 0; i < size; ++i) {
-            out[i] = in[i];
-            ored |= static_cast<unsigned char>(in[i]);
-        }
-        return ored;
-    }
-    if (size < 8) {
-        uint32_t head;
-        uint32_t tail;
-        std::memcpy(&head, in, 4);
-        std::memcpy(&tail, in + size - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + size - 4, &tail, 4);
-        return head | tail;
-    }
-    uint64_t ored = 0;
-    for (size_t i = 0; i + 8 <= size; i += 8) {
-        uint64_t word = EightBytes(in + i);
-        std::memcpy(out + i, &word, 8);
-        ored |= word;
-    }
-    uint64_t tail = EightBytes(in + size - 8);
-    std::memcpy(out + size - 8, &tail, 8);
-    return ored | tail;
-}
-
 // Writes the narrow form of well-formed UTF-8 (as the parser delivers it) and returns its
 // length, which is never more than the UTF-8's. Nearly all of a ZEL file is ASCII, which is the
 // same in both.
@@ -144,8 +105,7 @@ size_t WriteNarrow(std::string_view utf8, char* out)
     return narrow.size();
 }
 
-// True when the zero-terminated name is the known one. Names are short: a loop costs less than
-// a call.
+// True when the zero-terminated name is the known one; strncmp stops at a shorter name's end.
 bool IsName(std::string_view known, const char* name)
 {
     return std::strncmp(name, known.data(), known.size()) == 0 && name[known.size()] == '\0';

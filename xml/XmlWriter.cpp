@@ -1,6 +1,7 @@
 #include "xml/XmlWriter.h"
 
 #include "platform/CodePage.h"
+#include "xml/ShortCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -34,23 +35,6 @@ size_t PlainPrefix(std::string_view text)
     while (i < text.size() && kPlain[static_cast<unsigned char>(text[i])])
         ++i;
     return i;
-}
-
-// Names and numbers are short: two overlapping words copy them without a call.
-char* Copy(char* out, std::string_view bytes)
-{
-    size_t size = bytes.size();
-    const char* in = bytes.data();
-    if (size >= 8 && size <= 16) {
-        std::memcpy(out, in, 8);
-        std::memcpy(out + size - 8, in + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-        std::memcpy(out, in, 4);
-        std::memcpy(out + size - 4, in + size - 4, 4);
-    } else {
-        std::memcpy(out, in, size);
-    }
-    return out + size;
 }
 
 // Writes ` name="`, the start of an attribute, name.size() + 3 bytes.
