@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSteps.h"
+#include "platform/FlushAhead.h"
 
 #include <string>
 #include <string_view>
@@ -43,6 +44,7 @@ public:
 
 private:
     void OpenInPlace();
+    bool FlushWritten(); // the bytes written so far reach the disk
 
     std::string m_target;
     std::string m_temporary; // empty when writing in place
@@ -53,6 +55,7 @@ private:
     bool m_keepOwner = false;
     unsigned m_owner = 0;
     unsigned m_group = 0;
+    FlushAhead m_flushAhead{[this] { return FlushWritten(); }}; // a temporary file only
 };
 
 // Collects bytes in memory.

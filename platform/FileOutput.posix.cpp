@@ -227,6 +227,7 @@ FileOutput::FileOutput(const std::string& path)
 
 FileOutput::~FileOutput()
 {
+    m_flushAhead.Finish();
     if (m_fd >= 0)
         close(m_fd);
     if (m_committed || m_temporary.empty())
@@ -259,13 +260,21 @@ void FileOutput::Write(std::string_view bytes)
     if (m_fd < 0)
         OpenInPlace();
     WriteAll(m_fd, bytes);
+    if (WritesInPlace())
+        return;
     // The disk starts on what is written so far, so the flush at the end has little left to do.
-    if (!WritesInPlace())
-        sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_flushAhead.Written(bytes.size());
+}
+
+bool FileOutput::FlushWritten()
+{
+    return fdatasync(m_fd) == 0;
 }
 
 void FileOutput::Commit()
 {
+    bool flushedAhead = m_flushAhead.Finish();
     if (WritesInPlace()) {
         if (m_fd < 0)
             OpenInPlace();
@@ -283,7 +292,7 @@ void FileOutput::Commit()
     if (!TakeFileStep({.step = FileStep::Mode, .path = m_temporary, .mode = m_mode},
                       [&] { return fchmod(m_fd, m_mode) == 0; }) ||
         !TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return fsync(m_fd) == 0; }))
+                      [&] { return flushedAhead && fsync(m_fd) == 0; }))
         throw FileWriteError{};
     if (close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};

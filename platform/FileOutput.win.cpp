@@ -109,6 +109,7 @@ FileOutput::FileOutput(const std::string& path)
 
 FileOutput::~FileOutput()
 {
+    m_flushAhead.Finish();
     if (m_fd >= 0)
         _close(m_fd);
     if (!m_committed && !m_temporary.empty())
@@ -127,10 +128,18 @@ void FileOutput::Write(std::string_view bytes)
     if (m_fd < 0)
         OpenInPlace();
     WriteAll(m_fd, bytes);
+    if (!WritesInPlace())
+        m_flushAhead.Written(bytes.size());
+}
+
+bool FileOutput::FlushWritten()
+{
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
 }
 
 void FileOutput::Commit()
 {
+    bool flushedAhead = m_flushAhead.Finish();
     if (WritesInPlace()) {
         if (m_fd < 0)
             OpenInPlace();
@@ -142,7 +151,7 @@ void FileOutput::Commit()
     std::wstring target = WidePath(m_target);
     HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(m_fd));
     if (!TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return FlushFileBuffers(file) != 0; }))
+                      [&] { return flushedAhead && FlushFileBuffers(file) != 0; }))
         throw FileWriteError{};
     if (_close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
