@@ -64,13 +64,18 @@ private:
             if (m_stopping)
                 return;
             lock.unlock();
-            auto* block = static_cast<volatile char*>(MapBlock(m_blockSize));
-            for (size_t page = 0; block && page < m_blockSize; page += kSmallPage)
-                block[page] = 0;
+            void* block = MapBlock(m_blockSize);
+            if (block) {
+                PopulateBlock(block, m_blockSize);
+                // A virtual machine may still charge the first write to each page: paid here too.
+                auto* pages = static_cast<volatile char*>(block);
+                for (size_t page = 0; page < m_blockSize; page += kSmallPage)
+                    pages[page] = 0;
+            }
             lock.lock();
             if (!block)
                 return;
-            m_ready.push_back(const_cast<char*>(block));
+            m_ready.push_back(block);
         }
     }
 

@@ -37,6 +37,16 @@ void* MapBlock(size_t size)
     return block;
 }
 
+void PopulateBlock(void* block, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    madvise(block, size, MADV_POPULATE_WRITE); // older kernels refuse it: touching maps the pages
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
 void FreeLargeBlock(void* block, size_t size)
 {
     munmap(block, size);

@@ -9,4 +9,9 @@ namespace QorZel {
 // either back.
 void* MapBlock(size_t size);
 
+// Asks the system to map every page of a block from MapBlock in one go, where it can: on a
+// virtual machine that costs far less than a fault for each page at its first touch. Only
+// advice: a page left out is mapped when it is touched.
+void PopulateBlock(void* block, size_t size);
+
 } // namespace QorZel
