@@ -79,6 +79,39 @@ run_ratio() {
         printf "%.2f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2 }'
 }
 
+# cpu_list: the processors this script may run on, one per line.
+cpu_list() {
+    local range
+    for range in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
+        seq "${range%-*}" "${range#*-}"
+    done
+}
+
+# processor_speeds WHEN FILE: the floor's wall time on FILE pinned to each processor in turn (the
+# median of 3), and how far apart they are. The processors of a virtual machine can differ in
+# speed for a while (another guest busy on the same core); the ratios then depend on which
+# processor each program's busiest thread was given, run by run, and this says so.
+processor_speeds() {
+    local when=$1 file=$2 cpu r line='' times=() slowest fastest
+    command -v taskset >/dev/null || return 0
+    for cpu in $(cpu_list); do
+        local pinned=()
+        for r in 1 2 3; do
+            pinned+=("$(taskset -c "$cpu" "$build_dir/bench/Measure" /dev/null "$floor" "$file" |
+                cut -d' ' -f2)")
+        done
+        times+=("$(median "${pinned[@]}")")
+        line+="${line:+,} cpu$cpu ${times[-1]} s"
+    done
+    [ "${#times[@]}" -ge 2 ] || return 0
+    fastest=$(printf '%s\n' "${times[@]}" | sort -g | head -1)
+    slowest=$(printf '%s\n' "${times[@]}" | sort -g | tail -1)
+    printf 'processors %s, the floor on %s pinned to each:%s\n' "$when" "$(basename "$file")" "$line"
+    awk -v a="$slowest" -v b="$fastest" 'BEGIN { if (b > 0 && a / b > 1.10)
+        printf "  they differ by %.2f times: the ratios of a run depend on where its threads ran\n",
+            a / b }'
+}
+
 # The files: each size, and with two sizes or more one of a few kilobytes, for what every run
 # costs whatever the size.
 labels=("${sizes[@]}")
@@ -88,6 +121,8 @@ for label in "${labels[@]}"; do
     if [ "$label" = base ]; then "$generator" 0.01 "$big"; else "$generator" "$label" "$big"; fi
     bytes[$label]=$(stat -c %s "$big")
 done
+
+processor_speeds "before the runs" "$work/big-${sizes[0]}.zel"
 
 # Run after run, each command on every file in turn, so that the ratios between commands and
 # between sizes both compare runs made close together.
@@ -105,6 +140,7 @@ for ((r = 1; r <= runs; ++r)); do
     done
 done
 load_average=$(cut -d' ' -f1-3 /proc/loadavg)
+processor_speeds "after the runs" "$work/big-${sizes[0]}.zel"
 for label in "${labels[@]}"; do
     for key in "${keys[@]}"; do
         # shellcheck disable=SC2086
