@@ -149,9 +149,8 @@ void FileOutput::Commit()
         return;
     }
     std::wstring target = WidePath(m_target);
-    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(m_fd));
     if (!TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return flushedAhead && FlushFileBuffers(file) != 0; }))
+                      [&] { return flushedAhead && FlushWritten(); }))
         throw FileWriteError{};
     if (_close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
