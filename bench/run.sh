@@ -92,7 +92,7 @@ cpu_list() {
 # speed for a while (another guest busy on the same core); the ratios then depend on which
 # processor each program's busiest thread was given, run by run, and this says so.
 processor_speeds() {
-    local when=$1 file=$2 cpu r line='' times=() slowest fastest
+    local when=$1 file=$2 cpu r line='' times=()
     command -v taskset >/dev/null || return 0
     for cpu in $(cpu_list); do
         local pinned=()
@@ -104,12 +104,10 @@ processor_speeds() {
         line+="${line:+,} cpu$cpu ${times[-1]} s"
     done
     [ "${#times[@]}" -ge 2 ] || return 0
-    fastest=$(printf '%s\n' "${times[@]}" | sort -g | head -1)
-    slowest=$(printf '%s\n' "${times[@]}" | sort -g | tail -1)
     printf 'processors %s, the floor on %s pinned to each:%s\n' "$when" "$(basename "$file")" "$line"
-    awk -v a="$slowest" -v b="$fastest" 'BEGIN { if (b > 0 && a / b > 1.10)
-        printf "  they differ by %.2f times: the ratios of a run depend on where its threads ran\n",
-            a / b }'
+    printf '%s\n' "${times[@]}" | awk 'NR == 1 || $1 < min { min = $1 } $1 > max { max = $1 }
+        END { if (min > 0 && max / min > 1.10) printf "  they differ by %.2f times: %s\n",
+            max / min, "the ratios of a run depend on where its threads ran" }'
 }
 
 # The files: each size, and with two sizes or more one of a few kilobytes, for what every run

@@ -12,11 +12,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
                                                          std::fclose);
     if (!file)
         return std::nullopt;
+    return ReadToEnd(file.get());
+}
+
+std::optional<std::string> ReadToEnd(std::FILE* file)
+{
     std::string bytes;
     char buffer[4096];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, file.get()))
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, file))
         bytes.append(buffer, got);
-    if (std::ferror(file.get()))
+    if (std::ferror(file))
         return std::nullopt;
     return bytes;
 }

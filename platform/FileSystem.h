@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@ bool CreateFolders(const std::string& path);
 
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The bytes of an open file from where it stands to its end; nothing when a read fails.
+std::optional<std::string> ReadToEnd(std::FILE* file);
 
 // The folder of the running program's file.
 std::string ExecutableFolder();

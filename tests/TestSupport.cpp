@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/FileSystem.h"
 #include "platform/TextDecoder.h"
 
 #include <algorithm>
@@ -166,11 +167,7 @@ std::string StdoutCapture::Text() const
     // Read to the end, where standard output, which shares the file's position, goes on.
     std::fflush(stdout);
     std::rewind(m_file);
-    std::string text;
-    char buffer[4096];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, m_file))
-        text.append(buffer, got);
-    return text;
+    return ReadToEnd(m_file).value_or("");
 }
 
 bool SystemDecodes(const std::string& encoding, const std::string& bytes)
