@@ -125,6 +125,55 @@ size_t PrefetchedBlockSize()
     return g_supply ? g_supply->BlockSize() : 0;
 }
 
+namespace {
+
+bool IsMappedBlockSize(size_t size)
+{
+    return size >= kSmallestMappedBlock && size <= kLargeBlockSize && (size & (size - 1)) == 0;
+}
+
+// Two blocks kept: the output's buffer and the block being written meanwhile.
+std::mutex g_keptMutex;
+SBlock g_kept[kKeptBlocks];
+size_t g_keptCount = 0;
+
+// A kept block whose size lies in [smallest, largest], taken from the kept ones; null data when
+// none has.
+SBlock TakeKept(size_t smallest, size_t largest)
+{
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    for (size_t i = 0; i < g_keptCount; ++i) {
+        SBlock block = g_kept[i];
+        if (block.size < smallest || block.size > largest)
+            continue;
+        g_kept[i] = g_kept[--g_keptCount];
+        return block;
+    }
+    return {nullptr, 0};
+}
+
+// Only blocks that FreeBlock would give back here are kept, so that any taker may.
+bool Keep(void* block, size_t size)
+{
+    if (!IsMappedBlockSize(size))
+        return false;
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    if (g_keptCount == kKeptBlocks)
+        return false;
+    g_kept[g_keptCount++] = {static_cast<char*>(block), size};
+    return true;
+}
+
+void* MapOrThrow(size_t size)
+{
+    void* block = MapBlock(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+} // namespace
+
 void* AllocateLargeBlock(size_t size)
 {
     {
@@ -134,20 +183,24 @@ void* AllocateLargeBlock(size_t size)
                 return block;
         }
     }
-    void* block = MapBlock(size);
-    if (!block)
-        throw std::bad_alloc();
-    return block;
+    if (void* block = TakeKept(size, size).data)
+        return block;
+    return MapOrThrow(size);
 }
 
-namespace {
-
-bool IsMappedBlockSize(size_t size)
+void FreeLargeBlock(void* block, size_t size)
 {
-    return size >= kSmallestMappedBlock && size <= kLargeBlockSize && (size & (size - 1)) == 0;
+    if (!Keep(block, size))
+        UnmapBlock(block, size);
 }
 
-} // namespace
+SBlock AllocateBlockOfAnySize(size_t smallest, size_t freshSize)
+{
+    SBlock kept = TakeKept(smallest, kLargeBlockSize);
+    if (kept.data)
+        return kept;
+    return {static_cast<char*>(MapOrThrow(freshSize)), freshSize};
+}
 
 void* AllocateBlock(size_t size)
 {

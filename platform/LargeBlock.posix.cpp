@@ -47,7 +47,7 @@ void PopulateBlock(void* block, size_t size)
 #endif
 }
 
-void FreeLargeBlock(void* block, size_t size)
+void UnmapBlock(void* block, size_t size)
 {
     munmap(block, size);
 }

@@ -32,7 +32,7 @@ void PopulateBlock(void*, size_t)
     // Committed pages are mapped at their first touch; there is nothing cheaper to ask for.
 }
 
-void FreeLargeBlock(void* block, size_t)
+void UnmapBlock(void* block, size_t)
 {
     VirtualFree(block, 0, MEM_RELEASE);
 }

@@ -5,9 +5,10 @@
 namespace QorZel {
 
 // Fresh pages from the system, size bytes; null when the system has none. A multiple of
-// kLargeBlockSize comes aligned to it and may be backed by huge pages. FreeLargeBlock gives
-// either back.
+// kLargeBlockSize comes aligned to it and may be backed by huge pages. UnmapBlock gives either
+// back to the system.
 void* MapBlock(size_t size);
+void UnmapBlock(void* block, size_t size);
 
 // Asks the system to map every page of a block from MapBlock in one go, where it can: on a
 // virtual machine that costs far less than a fault for each page at its first touch. Only

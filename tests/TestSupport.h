@@ -2,6 +2,7 @@
 
 #include "model/ZelDocument.h"
 #include "platform/Com.h"
+#include "platform/LargeBlock.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,20 @@ public:
 
 private:
     std::string m_path;
+};
+
+// While it lives, no block given back before it is kept for reuse (see FreeLargeBlock), so a
+// test knows which blocks are.
+class NoKeptBlocks
+{
+public:
+    NoKeptBlocks();
+    ~NoKeptBlocks();
+    NoKeptBlocks(const NoKeptBlocks&) = delete;
+    NoKeptBlocks& operator=(const NoKeptBlocks&) = delete;
+
+private:
+    std::vector<SBlock> m_taken;
 };
 
 std::string ReadFileBytes(const std::string& path);

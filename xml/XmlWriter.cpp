@@ -1,6 +1,7 @@
 #include "xml/XmlWriter.h"
 
 #include "platform/CodePage.h"
+#include "platform/LargeBlock.h"
 #include "xml/ShortCopy.h"
 
 #include <algorithm>
@@ -12,11 +13,16 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace QorZel {
 namespace {
 
-constexpr size_t kFlushSize = 1 << 20;
+// The output takes memory that the load has just given back where it can (see
+// FreeLargeBlock): its pages are touched already. Smaller blocks than this would be handed over
+// too often.
+constexpr size_t kSmallestBlock = 256 << 10;
+constexpr size_t kFreshBlock = 1 << 20;
 
 // The bytes that stand for themselves in UTF-8 output, in attributes and text alike.
 constexpr std::array<bool, 256> kPlain = [] {
@@ -49,13 +55,50 @@ char* PutAttributeStart(char* out, std::string_view name)
 
 } // namespace
 
+OutputBlock::~OutputBlock()
+{
+    Release();
+}
+
+OutputBlock::OutputBlock(OutputBlock&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+OutputBlock& OutputBlock::operator=(OutputBlock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+void OutputBlock::Release()
+{
+    if (m_data)
+        FreeBlock(m_data, m_capacity);
+}
+
+// The first block is any block the system has at hand; a value longer than the room left
+// moves the bytes to a block twice as big, or as big as it needs.
 void OutputBlock::Grow(size_t size)
 {
-    size_t capacity = std::max({size, 2 * m_capacity, kFlushSize + kFlushSize / 4});
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (!m_data && size <= kSmallestBlock) {
+        SBlock block = AllocateBlockOfAnySize(kSmallestBlock, kFreshBlock);
+        m_data = block.data;
+        m_capacity = block.size;
+        return;
+    }
+    size_t capacity = std::max(size, 2 * m_capacity);
+    auto* data = static_cast<char*>(AllocateBlock(capacity));
     if (m_size)
-        std::memcpy(data.get(), m_data.get(), m_size);
-    m_data = std::move(data);
+        std::memcpy(data, m_data, m_size);
+    Release();
+    m_data = data;
     m_capacity = capacity;
 }
 
@@ -285,7 +328,7 @@ void XmlWriter::PutEscaped(std::string_view narrow, bool attribute)
 
 void XmlWriter::FlushIfFull()
 {
-    if (m_buffer.Size() < kFlushSize)
+    if (!m_buffer.Full())
         return;
     if (!m_thread && !m_alone) {
         try {

@@ -14,24 +14,32 @@ class SinkThread;
 class OutputBlock
 {
 public:
+    OutputBlock() = default;
+    ~OutputBlock();
+    OutputBlock(OutputBlock&& other) noexcept;
+    OutputBlock& operator=(OutputBlock&& other) noexcept;
+
     // Room for size more bytes at the end; Used says how many were written there.
     char* Room(size_t size)
     {
         if (m_size + size > m_capacity)
             Grow(m_size + size);
-        return m_data.get() + m_size;
+        return m_data + m_size;
     }
-    void Used(char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+    void Used(char* end) { m_size = static_cast<size_t>(end - m_data); }
     void Put(std::string_view bytes);
 
-    size_t Size() const { return m_size; }
-    std::string_view Bytes() const { return {m_data.get(), m_size}; }
+    // Whether it is time to hand the block over: a quarter of its room is left, enough for
+    // all but the longest values, which make it grow.
+    bool Full() const { return m_size > m_capacity - m_capacity / 4; }
+    std::string_view Bytes() const { return {m_data, m_size}; }
     void Clear() { m_size = 0; }
 
 private:
     void Grow(size_t size);
+    void Release();
 
-    std::unique_ptr<char[]> m_data;
+    char* m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };

@@ -1,7 +1,10 @@
 #include "platform/LargeBlock.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -64,6 +67,53 @@ TEST(LargeBlock, BlocksAreWritableWithAndWithoutPrefetch)
         EXPECT_EQ(PrefetchedBlockSize(), c.prefetched);
     }
     EXPECT_EQ(PrefetchedBlockSize(), 0u);
+}
+
+// Blocks given back serve the next takers of their size, as many as are kept; a buffer that can
+// use any size takes one that is large enough, else fresh pages of the size it asks for.
+TEST(LargeBlock, BlocksGivenBackServeTheNextTakers)
+{
+    const size_t size = 4 * kSmallestMappedBlock;
+    const size_t fresh = 2 * size;
+    QorZel::Test::NoKeptBlocks noneKept;
+    std::vector<char*> given;
+    for (size_t i = 0; i < kKeptBlocks + 1; ++i)
+        given.push_back(static_cast<char*>(AllocateBlock(size)));
+    for (char* block : given)
+        FreeBlock(block, size);
+    auto wasGiven = [&](const char* block) {
+        return std::find(given.begin(), given.end(), block) != given.end();
+    };
+
+    SBlock tooSmall = AllocateBlockOfAnySize(2 * size, fresh);
+    EXPECT_EQ(tooSmall.size, fresh);
+    EXPECT_FALSE(wasGiven(tooSmall.data));
+    std::vector<SBlock> taken;
+    taken.push_back(AllocateBlockOfAnySize(size, fresh));
+    EXPECT_EQ(taken.back().size, size);
+    EXPECT_TRUE(wasGiven(taken.back().data));
+    for (size_t i = 1; i < kKeptBlocks; ++i) {
+        taken.push_back({static_cast<char*>(AllocateBlock(size)), size});
+        EXPECT_TRUE(wasGiven(taken.back().data));
+    }
+    taken.push_back(AllocateBlockOfAnySize(size, fresh));
+    EXPECT_EQ(taken.back().size, fresh);
+    for (SBlock block : taken)
+        std::memset(block.data, 1, block.size);
+    taken.push_back(tooSmall);
+    for (SBlock block : taken)
+        FreeBlock(block.data, block.size);
+}
+
+// Blocks that FreeBlock would take from the heap, or larger than a large block, are not kept.
+TEST(LargeBlock, OnlyMappedSizesAreKept)
+{
+    QorZel::Test::NoKeptBlocks noneKept;
+    FreeLargeBlock(AllocateLargeBlock(3 * kLargeBlockSize), 3 * kLargeBlockSize);
+    FreeLargeBlock(AllocateLargeBlock(3 * kSmallestMappedBlock), 3 * kSmallestMappedBlock);
+    SBlock block = AllocateBlockOfAnySize(kSmallestMappedBlock, kLargeBlockSize);
+    EXPECT_EQ(block.size, kLargeBlockSize);
+    FreeBlock(block.data, block.size);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "xml/XmlTree.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -120,6 +122,8 @@ TEST(XmlWriter, WrittenTextSurvivesAReload)
 // Enough elements for several blocks, which a second thread hands to the sink.
 constexpr int kManyElements = 300000;
 
+// Whatever blocks the writer finds kept from earlier work (none, the smallest it takes, large
+// ones), and with a value longer than any block in the middle, the output arrives whole.
 TEST(XmlWriter, LargeOutputArrivesWhole)
 {
     struct SCountingSink : ByteSink
@@ -131,20 +135,31 @@ TEST(XmlWriter, LargeOutputArrivesWhole)
         }
         std::string text;
         int writes = 0;
-    } sink;
-    std::string expected = "<r>\n";
-    XmlWriter out(sink);
-    out.Element("r", [&] {
-        for (int i = 0; i < kManyElements; ++i) {
-            std::string value = std::to_string(i);
-            out.Element("e", [&] { out.Attribute("n", value); });
-            expected += "  <e n=\"" + value + "\"/>\n";
+    };
+    const size_t keptSizes[] = {0, 256 << 10, kLargeBlockSize};
+    const std::string longValue(3 * kLargeBlockSize, 'v');
+    for (size_t keptSize : keptSizes) {
+        SCOPED_TRACE(keptSize);
+        QorZel::Test::NoKeptBlocks noneKept;
+        if (keptSize) {
+            for (size_t i = 0; i < kKeptBlocks; ++i)
+                FreeBlock(AllocateBlock(keptSize), keptSize);
         }
-    });
-    out.Finish();
-    expected += "</r>\n";
-    EXPECT_GT(sink.writes, 2);
-    EXPECT_TRUE(sink.text == expected);
+        SCountingSink sink;
+        std::string expected = "<r>\n";
+        XmlWriter out(sink);
+        out.Element("r", [&] {
+            for (int i = 0; i < kManyElements; ++i) {
+                std::string value = i == kManyElements / 2 ? longValue : std::to_string(i);
+                out.Element("e", [&] { out.Attribute("n", value); });
+                expected += "  <e n=\"" + value + "\"/>\n";
+            }
+        });
+        out.Finish();
+        expected += "</r>\n";
+        EXPECT_GT(sink.writes, 2);
+        EXPECT_TRUE(sink.text == expected);
+    }
 }
 
 // A sink that fails while the writer goes on: the failure still reaches the writer's caller,
