@@ -18,7 +18,7 @@ class FlushAhead
 public:
     // The bytes written between two flushes: small enough that the disk works while the file
     // grows, large enough that the flushes, each with a fixed cost of its own, stay few.
-    static constexpr size_t kStep = size_t{4} << 20;
+    static constexpr size_t kStep = size_t{2} << 20;
 
     // flush brings the file's bytes written so far to the disk; false when it failed.
     explicit FlushAhead(std::function<bool()> flush);
