@@ -7,6 +7,8 @@
 #   ExpatFloor big.zel
 #   xmllint --format big.zel       (the peer of a load and save)
 #   xmllint --noout big.zel        (the peer of a load)
+#   dd if=big.zel of=copy.zel conv=fdatasync
+#                                  (the disk's part of a save: the same bytes written and flushed)
 # The commands take turns, run after run, each on every file in turn, so that a change in the
 # machine's speed touches them all alike; each figure is the median of the runs, each ratio the
 # median of the runs' own ratios. Ratios, not seconds, are what compare across machines. The
@@ -34,13 +36,14 @@ require xmllint libxml2-utils
 work=$build_dir/bench
 mkdir -p "$work"
 
-keys=(floor load save noout format)
+keys=(floor load save noout format copy)
 declare -A name=(
     [floor]="ExpatFloor big.zel (the floor)"
     [load]="ZelCli /l big.zel"
     [save]="ZelCli /l big.zel /s out.zel"
     [noout]="xmllint --noout big.zel"
     [format]="xmllint --format big.zel"
+    [copy]="dd big.zel to copy.zel, flushed"
 )
 
 # The command of a key for the current files.
@@ -55,6 +58,10 @@ run_key() {
         ;;
     noout) measure /dev/null xmllint --noout "$big" ;;
     format) measure /dev/null xmllint --format "$big" ;;
+    copy)
+        rm -f "$copy"
+        measure /dev/null dd if="$big" of="$copy" bs=1M conv=fdatasync status=none
+        ;;
     esac
 }
 
@@ -129,6 +136,7 @@ for ((r = 1; r <= runs; ++r)); do
         for label in "${labels[@]}"; do
             big=$work/big-$label.zel
             out=$work/out-$label.zel
+            copy=$work/copy-$label.zel
             read -r code w c p <<<"$(run_key "$key")"
             [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
             walls[$key.$label]+=" $w"
@@ -138,6 +146,7 @@ for ((r = 1; r <= runs; ++r)); do
     done
 done
 load_average=$(cut -d' ' -f1-3 /proc/loadavg)
+rm -f "$work"/copy-*.zel
 processor_speeds "after the runs" "$work/big-${sizes[0]}.zel"
 for label in "${labels[@]}"; do
     for key in "${keys[@]}"; do
