@@ -70,7 +70,8 @@ TEST(LargeBlock, BlocksAreWritableWithAndWithoutPrefetch)
 }
 
 // Blocks given back serve the next takers of their size, as many as are kept; a buffer that can
-// use any size takes one that is large enough, else fresh pages of the size it asks for.
+// use any size takes one that is large enough, else fresh pages of the size it asks for. (A
+// block given back beyond those kept goes to the system, which may hand its address out again.)
 TEST(LargeBlock, BlocksGivenBackServeTheNextTakers)
 {
     const size_t size = 4 * kSmallestMappedBlock;
@@ -81,28 +82,27 @@ TEST(LargeBlock, BlocksGivenBackServeTheNextTakers)
         given.push_back(static_cast<char*>(AllocateBlock(size)));
     for (char* block : given)
         FreeBlock(block, size);
-    auto wasGiven = [&](const char* block) {
-        return std::find(given.begin(), given.end(), block) != given.end();
+    auto isKept = [&](const char* block) {
+        return std::find(given.begin(), given.begin() + kKeptBlocks, block) !=
+               given.begin() + kKeptBlocks;
     };
 
-    SBlock tooSmall = AllocateBlockOfAnySize(2 * size, fresh);
-    EXPECT_EQ(tooSmall.size, fresh);
-    EXPECT_FALSE(wasGiven(tooSmall.data));
     std::vector<SBlock> taken;
+    taken.push_back(AllocateBlockOfAnySize(2 * size, fresh));
+    EXPECT_EQ(taken.back().size, fresh); // the kept ones are too small
     taken.push_back(AllocateBlockOfAnySize(size, fresh));
     EXPECT_EQ(taken.back().size, size);
-    EXPECT_TRUE(wasGiven(taken.back().data));
+    EXPECT_TRUE(isKept(taken.back().data));
     for (size_t i = 1; i < kKeptBlocks; ++i) {
         taken.push_back({static_cast<char*>(AllocateBlock(size)), size});
-        EXPECT_TRUE(wasGiven(taken.back().data));
+        EXPECT_TRUE(isKept(taken.back().data));
     }
     taken.push_back(AllocateBlockOfAnySize(size, fresh));
-    EXPECT_EQ(taken.back().size, fresh);
-    for (SBlock block : taken)
+    EXPECT_EQ(taken.back().size, fresh); // none left
+    for (SBlock block : taken) {
         std::memset(block.data, 1, block.size);
-    taken.push_back(tooSmall);
-    for (SBlock block : taken)
         FreeBlock(block.data, block.size);
+    }
 }
 
 // Blocks that FreeBlock would take from the heap, or larger than a large block, are not kept.
