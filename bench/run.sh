@@ -86,6 +86,13 @@ run_ratio() {
         printf "%.2f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2 }'
 }
 
+# run_sum A_VALUES B_VALUES: the sums, run by run.
+run_sum() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        n = split(a, x, " "); split(b, y, " ")
+        for (i = 1; i <= n; ++i) printf "%s%.6f", (i > 1 ? " " : ""), x[i] + y[i] }'
+}
+
 # cpu_list: the processors this script may run on, one per line.
 cpu_list() {
     local range
@@ -208,6 +215,11 @@ if [ "${#sizes[@]}" -ge 2 ]; then
         [ -n "${3:-}" ] && base=${values[$2.base]}
         run_ratio "${values[$2.$large]}" "${values[$2.$small]}" "$base" "$growth"
     }
+    # The least a load and save can cost here, run by run: the floor and the copy together.
+    for label in "${labels[@]}"; do
+        walls[least.$label]=$(run_sum "${walls[floor.$label]}" "${walls[copy.$label]}")
+        cpus[least.$label]=$(run_sum "${cpus[floor.$label]}" "${cpus[copy.$label]}")
+    done
     echo
     printf 'Per megabyte at %s MB against %s MB (1.00 is linear; target within 0.85 to 1.15)\n' \
         "$large" "$small"
@@ -216,10 +228,13 @@ if [ "${#sizes[@]}" -ge 2 ]; then
         row "${name[$key]}" "$(per_mb walls "$key")" "$(per_mb cpus "$key")" \
             "$(per_mb peaks "$key")" ""
     done
+    row "the floor and the copy together" "$(per_mb walls least)" "$(per_mb cpus least)" "" ""
     printf 'The same, net of a run on %s bytes (%s MB peak for ZelCli /l)\n' \
         "${bytes[base]}" "${peak[load.base]}"
     for key in "${keys[@]}"; do
         row "${name[$key]}" "$(per_mb walls "$key" net)" "$(per_mb cpus "$key" net)" \
             "$(per_mb peaks "$key" net)" ""
     done
+    row "the floor and the copy together" "$(per_mb walls least net)" \
+        "$(per_mb cpus least net)" "" ""
 fi
