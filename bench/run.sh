@@ -17,14 +17,16 @@
 # its libraries), which weighs more in a small file than in a large one.
 #
 # Usage: bench/run.sh [BUILD_DIR]   (a release build; `make bench` passes build)
-# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=7 the runs of each command, and
+# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=11 the runs of each command, and
 # BENCH_ZELCLI another build of the program to measure (an older one, for a comparison).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_dir=${1:-build}
 read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
-runs=${BENCH_RUNS:-7}
+# Eleven: where one processor runs slower than the other for a while, each run's ratios depend on
+# where its threads landed, and the median of more runs moves less with that.
+runs=${BENCH_RUNS:-11}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
