@@ -217,10 +217,11 @@ if [ "${#sizes[@]}" -ge 2 ]; then
         [ -n "${3:-}" ] && base=${values[$2.base]}
         run_ratio "${values[$2.$large]}" "${values[$2.$small]}" "$base" "$growth"
     }
-    # The least a load and save can cost here, run by run: the floor and the copy together.
+    # The floor and the copy together, run by run: what the machine alone makes of the growth
+    # of a load and save, its disk weighing more in the small file's than in the large one's.
     for label in "${labels[@]}"; do
-        walls[least.$label]=$(run_sum "${walls[floor.$label]}" "${walls[copy.$label]}")
-        cpus[least.$label]=$(run_sum "${cpus[floor.$label]}" "${cpus[copy.$label]}")
+        walls[floors.$label]=$(run_sum "${walls[floor.$label]}" "${walls[copy.$label]}")
+        cpus[floors.$label]=$(run_sum "${cpus[floor.$label]}" "${cpus[copy.$label]}")
     done
     echo
     printf 'Per megabyte at %s MB against %s MB (1.00 is linear; target within 0.85 to 1.15)\n' \
@@ -230,13 +231,13 @@ if [ "${#sizes[@]}" -ge 2 ]; then
         row "${name[$key]}" "$(per_mb walls "$key")" "$(per_mb cpus "$key")" \
             "$(per_mb peaks "$key")" ""
     done
-    row "the floor and the copy together" "$(per_mb walls least)" "$(per_mb cpus least)" "" ""
+    row "the floor and the copy together" "$(per_mb walls floors)" "$(per_mb cpus floors)" "" ""
     printf 'The same, net of a run on %s bytes (%s MB peak for ZelCli /l)\n' \
         "${bytes[base]}" "${peak[load.base]}"
     for key in "${keys[@]}"; do
         row "${name[$key]}" "$(per_mb walls "$key" net)" "$(per_mb cpus "$key" net)" \
             "$(per_mb peaks "$key" net)" ""
     done
-    row "the floor and the copy together" "$(per_mb walls least net)" \
-        "$(per_mb cpus least net)" "" ""
+    row "the floor and the copy together" "$(per_mb walls floors net)" \
+        "$(per_mb cpus floors net)" "" ""
 fi
