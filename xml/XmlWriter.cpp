@@ -55,32 +55,9 @@ char* PutAttributeStart(char* out, std::string_view name)
 
 } // namespace
 
-OutputBlock::~OutputBlock()
+void OutputBlock::SFreeBlock::operator()(char* data) const
 {
-    Release();
-}
-
-OutputBlock::OutputBlock(OutputBlock&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0))
-{
-}
-
-OutputBlock& OutputBlock::operator=(OutputBlock&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
-    }
-    return *this;
-}
-
-void OutputBlock::Release()
-{
-    if (m_data)
-        FreeBlock(m_data, m_capacity);
+    FreeBlock(data, size);
 }
 
 // The first block is any block the system has at hand; a value longer than the room left
@@ -89,17 +66,14 @@ void OutputBlock::Grow(size_t size)
 {
     if (!m_data && size <= kSmallestBlock) {
         SBlock block = AllocateBlockOfAnySize(kSmallestBlock, kFreshBlock);
-        m_data = block.data;
-        m_capacity = block.size;
+        m_data = {block.data, SFreeBlock{block.size}};
         return;
     }
-    size_t capacity = std::max(size, 2 * m_capacity);
-    auto* data = static_cast<char*>(AllocateBlock(capacity));
+    size_t capacity = std::max(size, 2 * Capacity());
+    decltype(m_data) data(static_cast<char*>(AllocateBlock(capacity)), SFreeBlock{capacity});
     if (m_size)
-        std::memcpy(data, m_data, m_size);
-    Release();
-    m_data = data;
-    m_capacity = capacity;
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
 }
 
 void OutputBlock::Put(std::string_view bytes)

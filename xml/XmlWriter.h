@@ -14,34 +14,35 @@ class SinkThread;
 class OutputBlock
 {
 public:
-    OutputBlock() = default;
-    ~OutputBlock();
-    OutputBlock(OutputBlock&& other) noexcept;
-    OutputBlock& operator=(OutputBlock&& other) noexcept;
-
     // Room for size more bytes at the end; Used says how many were written there.
     char* Room(size_t size)
     {
-        if (m_size + size > m_capacity)
+        if (m_size + size > Capacity())
             Grow(m_size + size);
-        return m_data + m_size;
+        return m_data.get() + m_size;
     }
-    void Used(char* end) { m_size = static_cast<size_t>(end - m_data); }
+    void Used(char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
     void Put(std::string_view bytes);
 
     // Whether it is time to hand the block over: a quarter of its room is left, enough for
     // all but the longest values, which make it grow.
-    bool Full() const { return m_size > m_capacity - m_capacity / 4; }
-    std::string_view Bytes() const { return {m_data, m_size}; }
+    bool Full() const { return m_size > Capacity() - Capacity() / 4; }
+    std::string_view Bytes() const { return {m_data.get(), m_size}; }
     void Clear() { m_size = 0; }
 
 private:
-    void Grow(size_t size);
-    void Release();
+    // Gives a block back with the size it came with, which is the block's capacity.
+    struct SFreeBlock
+    {
+        size_t size; // zero in an empty block, which unique_ptr value-initializes
+        void operator()(char* data) const;
+    };
 
-    char* m_data = nullptr;
+    size_t Capacity() const { return m_data.get_deleter().size; }
+    void Grow(size_t size);
+
+    std::unique_ptr<char[], SFreeBlock> m_data;
     size_t m_size = 0;
-    size_t m_capacity = 0;
 };
 
 // Streams an indented UTF-8 document into a sink. Attributes go to the element most recently
