@@ -7,10 +7,11 @@
 int main(int argc, char** argv)
 {
     QorZel::PrepareStandardOutput();
-    QorZel::CZelDocument document;
+    QorZel::SpeedKit kit = QorZel::SpeedKit::Fast(QorZel::RunWork());
+    QorZel::CZelDocument document(kit);
     int code = QorZel::RunZelCli(argc, argv, document);
-    // The process ends with the document in place: a big one is millions of small records, whose
-    // memory the system takes back at once, where freeing them one by one adds a few per cent
-    // to a run.
+    // The process ends with the document and its kit in place: a big document is millions of
+    // small records, whose memory the system takes back at once, where destroying them one by
+    // one adds a few per cent to a run.
     std::exit(code);
 }

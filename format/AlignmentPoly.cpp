@@ -1,6 +1,7 @@
 #include "format/AlignmentPoly.h"
 
 #include "format/Fields.h"
+#include "format/RecordList.h"
 #include "messages/Messages.h"
 
 #include <cstring>
@@ -24,15 +25,15 @@ int32_t ReadKind(const XmlNode& node)
     RaiseMessage(Message::TypeInvalid);
 }
 
-CZelPtr<CZelPolyElem> MakePolyElem(int32_t kind)
+CZelPtr<CZelPolyElem> MakePolyElem(const XmlNode& node, int32_t kind)
 {
     switch (kind) {
     case ZelKindArc:
-        return MakeZel<CZelPolyArc>();
+        return MakeRecord<CZelPolyArc>(node);
     case ZelKindStraight:
-        return MakeZel<CZelPolyStraight>();
+        return MakeRecord<CZelPolyStraight>(node);
     default:
-        return MakeZel<CZelPolyTransitionCurve>();
+        return MakeRecord<CZelPolyTransitionCurve>(node);
     }
 }
 
@@ -61,7 +62,7 @@ void WriteAlignmentPoly(const CZelAlignmentPoly& poly, XmlWriter& out)
 
 CZelPtr<CZelPolyElem> ReadPolyElem(const XmlNode& node)
 {
-    CZelPtr<CZelPolyElem> element = MakePolyElem(ReadKind(node));
+    CZelPtr<CZelPolyElem> element = MakePolyElem(node, ReadKind(node));
     element->direction = ReadRequiredDoubleChild(node, "Direction", Message::DirectionNotFound,
                                                  Message::DirectionFormat);
     element->length =

@@ -1,25 +1,27 @@
 // Loading and saving a whole ZEL document.
+#include "format/Document.h"
+
 #include "format/Objects.h"
+#include "format/RecordList.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
-#include "platform/FileOutput.h"
+#include "platform/FileInput.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 
 namespace QorZel {
-namespace {
 
-CZelPtr<CZelObjects> ReadFile(const std::string& path)
+CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit)
 {
-    XmlTree tree;
+    XmlTree tree(kit);
     CZelPtr<CZelObjects> objects;
-    // The readers follow the parse as it goes; a file that does not parse fails the load
+    // The readers follow the parse as it goes; a document that does not parse fails the load
     // whatever they found on the way.
-    bool loaded = tree.LoadFile(path, [&] {
+    bool loaded = tree.Load(source, [&] {
         XmlNode root = tree.Root("objects");
         if (!root)
             RaiseMessage(Message::ObjectsNotFound);
-        CZelPtr<CZelObjects> read = MakeZel<CZelObjects>();
+        CZelPtr<CZelObjects> read = MakeRecord<CZelObjects>(root);
         ReadObjects(root, *read);
         objects = read;
     });
@@ -28,37 +30,55 @@ CZelPtr<CZelObjects> ReadFile(const std::string& path)
     return objects;
 }
 
-void WriteDocument(const CZelObjects& objects, ByteSink& sink)
+void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
 {
-    XmlWriter out(sink);
+    XmlWriter out(sink, kit);
     out.Declaration();
     out.Element("objects", [&] { WriteObjects(objects, out); });
     out.Finish();
+}
+
+namespace {
+
+CZelPtr<CZelObjects> ReadFile(const std::string& path, SpeedKit& kit)
+{
+    FileInput file;
+    if (!file.Open(path))
+        RaiseMessage(Message::LoadDocumentFailed);
+    FileSource source(file);
+    return ReadDocument(source, kit);
 }
 
 // Runs the writers' checks alone, keeping none of the text.
 void CheckDocument(const CZelObjects& objects)
 {
     NullSink nothing;
-    WriteDocument(objects, nothing);
+    SpeedKit plain;
+    WriteDocument(objects, nothing, plain);
 }
 
-void WriteFile(const CZelObjects& objects, const std::string& path)
+void WriteFile(const CZelObjects& objects, const std::string& path, SpeedKit& kit)
 {
-    FileOutput file(path);
+    FileOutput file(path, kit);
     // A device or a stream keeps what it got: nothing goes there that a writer would refuse.
     if (file.WritesInPlace())
         CheckDocument(objects);
-    WriteDocument(objects, file);
+    WriteDocument(objects, file, kit);
     file.Commit();
 }
 
 } // namespace
 
+CZelDocument::CZelDocument() : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit) {}
+
+CZelDocument::CZelDocument(SpeedKit& kit) : m_kit(kit) {}
+
+CZelDocument::~CZelDocument() = default;
+
 void CZelDocument::Load(const std::string& path)
 {
     // The tree is gone before the new content is installed, so it never outlives the load.
-    CZelPtr<CZelObjects> loaded = ReadFile(path);
+    CZelPtr<CZelObjects> loaded = ReadFile(path, m_kit);
     objects = loaded;
 }
 
@@ -67,7 +87,7 @@ void CZelDocument::Save(const std::string& path) const
     if (!objects)
         RaiseMessage(Message::DocumentEmpty);
     try {
-        WriteFile(*objects, path);
+        WriteFile(*objects, path, m_kit);
     } catch (const FileWriteError&) {
         // A writer's message comes first, whatever the target's fault.
         CheckDocument(*objects);

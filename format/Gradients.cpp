@@ -30,8 +30,8 @@ CZelPtr<CZelGradElem> ReadGradElem(const XmlNode& node)
     SSectPoint point = ReadSectPoint(node);
     double radius;
     if (ReadDoubleChild(node, "Radius", radius, Message::RadiusFormat))
-        return MakeZel<CZelGradArc>(point.chainage, point.height, radius);
-    return MakeZel<CZelGradStraight>(point.chainage, point.height);
+        return MakeRecord<CZelGradArc>(node, point.chainage, point.height, radius);
+    return MakeRecord<CZelGradStraight>(node, point.chainage, point.height);
 }
 
 void WriteGradElem(const CZelGradElem& element, XmlWriter& out)

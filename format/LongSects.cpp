@@ -1,5 +1,7 @@
 #include "format/LongSects.h"
 
+#include "format/RecordList.h"
+
 namespace QorZel {
 
 void ReadLongSects(const XmlNode& node, std::vector<CZelPtr<CZelLongSect>>& longSects)
@@ -25,7 +27,7 @@ void WriteLongSect(const CZelLongSect& sect, XmlWriter& out)
 CZelPtr<CZelLongSectElem> ReadLongSectElem(const XmlNode& node)
 {
     SSectPoint point = ReadSectPoint(node);
-    return MakeZel<CZelLongSectElem>(point.chainage, point.height);
+    return MakeRecord<CZelLongSectElem>(node, point.chainage, point.height);
 }
 
 void WriteLongSectElem(const CZelLongSectElem& element, XmlWriter& out)

@@ -50,7 +50,7 @@ int32_t NumberAt(const std::string& text, size_t first, size_t count)
 void ReadObjects(const XmlNode& node, CZelObjects& objects)
 {
     if (const char* text = node.Attribute("Version")) {
-        CZelPtr<CZelVersion> version = MakeZel<CZelVersion>();
+        CZelPtr<CZelVersion> version = MakeRecord<CZelVersion>(node);
         ReadVersion(text, *version);
         objects.version = version;
     }
@@ -58,7 +58,7 @@ void ReadObjects(const XmlNode& node, CZelObjects& objects)
     ReadOptionalRecord(node, "Source", objects.source, ReadSource);
     ReadOptionalRecord(node, "RoadConstruction", objects.roadConstruction, ReadRoadConstruction);
     if (node.FirstChild("Infrastructure"))
-        objects.infrastructure = MakeZel<CZelInfrastructure>();
+        objects.infrastructure = MakeRecord<CZelInfrastructure>(node);
 }
 
 void WriteObjects(const CZelObjects& objects, XmlWriter& out)

@@ -5,9 +5,17 @@
 #include "xml/XmlWriter.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace QorZel {
+
+// A record for what the node holds, in the record memory of the kit its document was loaded
+// with.
+template <class T, class... Args> CZelPtr<T> MakeRecord(const XmlNode& node, Args&&... args)
+{
+    return MakeZelIn<T>(node.Kit(), std::forward<Args>(args)...);
+}
 
 // Reads every child element of that name into a new record and appends the record only after
 // its reader returned, so a failing reader leaves nothing half-built in the list.
@@ -16,7 +24,7 @@ void ReadRecordList(const XmlNode& node, std::string_view name, std::vector<CZel
                     Reader read)
 {
     for (const XmlNode& child : node.Children(name)) {
-        CZelPtr<T> record = MakeZel<T>();
+        CZelPtr<T> record = MakeRecord<T>(child);
         read(child, *record);
         list.push_back(std::move(record));
     }
@@ -30,7 +38,7 @@ void ReadOptionalRecord(const XmlNode& node, std::string_view name, CZelPtr<T>& 
     XmlNode child = node.FirstChild(name);
     if (!child)
         return;
-    CZelPtr<T> record = MakeZel<T>();
+    CZelPtr<T> record = MakeRecord<T>(child);
     read(child, *record);
     handle = std::move(record);
 }

@@ -40,7 +40,7 @@ ComPtr<IUnknown> CreateHostObject(REFCLSID clsid, REFIID iid)
 {
     void* object = nullptr;
     HRESULT result =
-        CreateRunQuery(clsid, iid, &object, [](HRESULT result) { return SUCCEEDED(result); });
+        CreateRunQuery(clsid, iid, &object, [](HRESULT step) { return SUCCEEDED(step); });
     return NullOrRaise(result, static_cast<IUnknown*>(object));
 }
 

@@ -3,14 +3,22 @@
 #include "model/ZelObjects.h"
 #include "model/ZelPtr.h"
 
+#include <memory>
 #include <string>
 
 namespace QorZel {
 
-// A whole exchange document; empty (null objects) until a load succeeds.
+class SpeedKit;
+
+// A whole exchange document; empty (null objects) until a load succeeds. Its loads and saves go
+// as fast as its kit lets them, and its records live in the kit's memory: the kit outlives it.
 class CZelDocument : public CZelBase
 {
 public:
+    CZelDocument(); // with a plain kit of its own
+    explicit CZelDocument(SpeedKit& kit);
+    ~CZelDocument() override;
+
     // Replaces the content only when the whole file was read; throws std::runtime_error with a
     // localized message otherwise and keeps the earlier content.
     void Load(const std::string& path);
@@ -19,6 +27,10 @@ public:
     void Save(const std::string& path) const;
 
     CZelPtr<CZelObjects> objects;
+
+private:
+    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
+    SpeedKit& m_kit;
 };
 
 } // namespace QorZel

@@ -2,6 +2,8 @@
 
 #include "model/ZelBase.h"
 
+#include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -60,17 +62,30 @@ private:
         T* old = std::exchange(m_object, object);
         if (old &&
             static_cast<CZelBase*>(old)->m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete static_cast<CZelBase*>(old);
+            CZelBase::Destroy(old);
     }
     void GiveUp() { Replace(nullptr); }
 
     T* m_object = nullptr;
 };
 
-// Creates a document object in its default state, already held by a handle.
+// Creates a document object on the heap, already held by a handle.
 template <class T, class... Args> CZelPtr<T> MakeZel(Args&&... args)
 {
     return CZelPtr<T>(new T(std::forward<Args>(args)...));
+}
+
+// Creates a document object with the kit's memory for records, already held by a handle. The
+// kit must outlive it: a fast kit packs records into blocks that go with the kit.
+template <class T, class... Args> CZelPtr<T> MakeZelIn(SpeedKit& kit, Args&&... args)
+{
+    uint8_t grains = 0;
+    void* place = CZelBase::Allocate(kit, sizeof(T), grains);
+    if (!grains)
+        return MakeZel<T>(std::forward<Args>(args)...);
+    T* object = new (place) T(std::forward<Args>(args)...); // a kit's place needs no undoing
+    static_cast<CZelBase*>(object)->m_kitGrains = grains;
+    return CZelPtr<T>(object);
 }
 
 } // namespace QorZel

@@ -2,6 +2,7 @@
 
 #include "platform/FileSteps.h"
 #include "platform/FlushAhead.h"
+#include "platform/SpeedKit.h"
 
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@ public:
     virtual void Write(std::string_view bytes) = 0;
 };
 
+// A file that could not be written, with the system's reason (errno; GetLastError() on
+// Windows) for diagnostics that want it: 0 where no system call failed.
 struct FileWriteError
 {
+    FileWriteError(); // takes the reason of the system call that just failed
+    explicit FileWriteError(int reason) : systemError(reason) {}
+    int systemError;
 };
 
 // Writes a file so that an existing one is never damaged: the bytes go to a new temporary
@@ -30,7 +36,9 @@ struct FileWriteError
 class FileOutput : public ByteSink
 {
 public:
-    explicit FileOutput(const std::string& path); // throws FileWriteError
+    // Throws FileWriteError. A long file is flushed ahead (see FlushAhead) on a thread of its
+    // own when the kit has threads, else in line.
+    explicit FileOutput(const std::string& path, const SpeedKit& kit = SpeedKit());
     ~FileOutput() override;
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
@@ -55,7 +63,7 @@ private:
     bool m_keepOwner = false;
     unsigned m_owner = 0;
     unsigned m_group = 0;
-    FlushAhead m_flushAhead{[this] { return FlushWritten(); }}; // a temporary file only
+    FlushAhead m_flushAhead; // a temporary file only
 };
 
 // Collects bytes in memory.

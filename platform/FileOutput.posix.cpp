@@ -73,7 +73,7 @@ STarget ResolveTarget(std::string path)
         std::string link(buffer, static_cast<size_t>(length));
         path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
     }
-    throw FileWriteError{};
+    throw FileWriteError(ELOOP);
 }
 
 mode_t CurrentUmask()
@@ -195,10 +195,13 @@ void ForgetPending(const std::string& path)
 
 } // namespace
 
-FileOutput::FileOutput(const std::string& path)
+FileWriteError::FileWriteError() : systemError(errno) {}
+
+FileOutput::FileOutput(const std::string& path, const SpeedKit& kit)
+    : m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
 {
     if (path.empty())
-        throw FileWriteError{};
+        throw FileWriteError(ENOENT);
     STarget target = ResolveTarget(path);
     m_target = target.path;
     m_stream = target.stream;

@@ -82,10 +82,13 @@ void WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
-FileOutput::FileOutput(const std::string& path)
+FileWriteError::FileWriteError() : systemError(static_cast<int>(GetLastError())) {}
+
+FileOutput::FileOutput(const std::string& path, const SpeedKit& kit)
+    : m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
 {
     if (path.empty())
-        throw FileWriteError{};
+        throw FileWriteError(ERROR_PATH_NOT_FOUND);
     m_target = path;
     std::wstring target = WidePath(path);
     DWORD attributes = GetFileAttributesW(target.c_str());
@@ -93,7 +96,7 @@ FileOutput::FileOutput(const std::string& path)
         return; // written in place
     // A read-only file stays as it is, though its folder would allow a replace.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        throw FileWriteError{};
+        throw FileWriteError(ERROR_ACCESS_DENIED);
     std::wstring temporary;
     HANDLE file = CreateTemporaryBeside(target, temporary);
     if (file == INVALID_HANDLE_VALUE)

@@ -1,11 +1,13 @@
 #include "platform/FlushAhead.h"
 
-#include <system_error>
 #include <utility>
 
 namespace QorZel {
 
-FlushAhead::FlushAhead(std::function<bool()> flush) : m_flush(std::move(flush)) {}
+FlushAhead::FlushAhead(std::function<bool()> flush, bool threaded)
+    : m_flush(std::move(flush)), m_worker(threaded)
+{
+}
 
 FlushAhead::~FlushAhead()
 {
@@ -14,51 +16,26 @@ FlushAhead::~FlushAhead()
 
 void FlushAhead::Written(size_t bytes)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_unflushed += bytes;
-        if (m_unflushed < kStep || m_stopping || m_alone)
-            return;
-        if (!m_thread.joinable()) {
-            try {
-                m_thread = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                m_alone = true;
-            }
-            return;
-        }
-    }
-    m_wake.notify_one();
+    m_unflushed += bytes;
+    if (m_unflushed < kStep || m_flushing.exchange(true))
+        return;
+    m_unflushed = 0;
+    m_worker.Post([this] {
+        bool flushed = m_flush();
+        m_flushing = false;
+        if (!flushed)
+            throw SFlushFailed{};
+    });
 }
 
 bool FlushAhead::Finish()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
+    try {
+        m_worker.Wait();
+    } catch (const SFlushFailed&) {
+        return false;
     }
-    m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
-    return !m_failed;
-}
-
-void FlushAhead::Run()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || m_unflushed >= kStep; });
-        if (m_stopping)
-            return;
-        m_unflushed = 0;
-        lock.unlock();
-        bool flushed = m_flush();
-        lock.lock();
-        if (!flushed) {
-            m_failed = true;
-            return;
-        }
-    }
+    return true;
 }
 
 } // namespace QorZel

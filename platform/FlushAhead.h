@@ -1,18 +1,19 @@
 #pragma once
 
-#include <condition_variable>
+#include "platform/Worker.h"
+
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace QorZel {
 
-// Flushes a file to the disk on a thread of its own while the file is still being written, each
-// time a few more megabytes have been written, so that the flush that ends the writing finds
-// little left to do. A file that never grows that far starts no thread. The flushes only bring
-// the disk's work forward: the caller still flushes the whole file at its end, and a flush that
-// failed here makes Finish fail, since the system may not report the same fault twice.
+// Flushes a file to the disk while it is still being written, each time a few more megabytes
+// have been written, so that the flush that ends the writing finds little left to do: on a
+// worker of its own, or in line when there is no thread for it, which costs the same flushes
+// without the overlap. A file that never grows that far is never flushed here. The flushes only
+// bring the disk's work forward: the caller still flushes the whole file at its end, and a flush
+// that failed here makes Finish fail, since the system may not report the same fault twice.
 class FlushAhead
 {
 public:
@@ -21,28 +22,27 @@ public:
     static constexpr size_t kStep = size_t{2} << 20;
 
     // flush brings the file's bytes written so far to the disk; false when it failed.
-    explicit FlushAhead(std::function<bool()> flush);
+    FlushAhead(std::function<bool()> flush, bool threaded);
     ~FlushAhead();
     FlushAhead(const FlushAhead&) = delete;
     FlushAhead& operator=(const FlushAhead&) = delete;
 
-    // Counts bytes just written; once enough are unflushed, the thread flushes them.
+    // Counts bytes just written; once enough are unflushed, they are flushed, unless a flush is
+    // under way still.
     void Written(size_t bytes);
 
-    // Stops, waiting for a flush under way; false when a flush failed.
+    // Waits for a flush under way; false when a flush failed.
     bool Finish();
 
 private:
-    void Run();
+    struct SFlushFailed
+    {
+    };
 
     std::function<bool()> m_flush;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
     size_t m_unflushed = 0;
-    bool m_stopping = false;
-    bool m_failed = false;
-    bool m_alone = false; // no thread could be started: the end flushes everything
-    std::thread m_thread;
+    std::atomic<bool> m_flushing = false;
+    Worker m_worker; // last: it goes first, once its flush is done
 };
 
 } // namespace QorZel

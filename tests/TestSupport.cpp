@@ -83,17 +83,9 @@ std::vector<std::string> TempDir::Entries() const
     return names;
 }
 
-// Taking as many blocks as can be kept, of any kept size, empties the kept ones.
-NoKeptBlocks::NoKeptBlocks()
+std::string ThreadsOrInLine(const ::testing::TestParamInfo<bool>& param)
 {
-    for (size_t i = 0; i < kKeptBlocks; ++i)
-        m_taken.push_back(AllocateBlockOfAnySize(kSmallestMappedBlock, kSmallestMappedBlock));
-}
-
-NoKeptBlocks::~NoKeptBlocks()
-{
-    for (SBlock block : m_taken)
-        FreeBlock(block.data, block.size);
+    return param.param ? "Threads" : "InLine";
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -2,7 +2,6 @@
 
 #include "model/ZelDocument.h"
 #include "platform/Com.h"
-#include "platform/LargeBlock.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +36,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// While it lives, no block given back before it is kept for reuse (see FreeLargeBlock), so a
-// test knows which blocks are.
-class NoKeptBlocks
-{
-public:
-    NoKeptBlocks();
-    ~NoKeptBlocks();
-    NoKeptBlocks(const NoKeptBlocks&) = delete;
-    NoKeptBlocks& operator=(const NoKeptBlocks&) = delete;
-
-private:
-    std::vector<SBlock> m_taken;
 };
 
 std::string ReadFileBytes(const std::string& path);
@@ -252,6 +237,9 @@ std::string InAlignment(const std::string& alignmentContent,
 
 // The declaration and "objects" start written by every save.
 extern const char* const kSavedHead;
+
+// The name of a test case that runs with threads (true) or in line (false).
+std::string ThreadsOrInLine(const ::testing::TestParamInfo<bool>& param);
 
 // Where the source tree lives, for fixtures and examples.
 std::string SourcePath(const std::string& relative);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/LargeBlock.h"
+#include "platform/BlockArena.h"
+#include "platform/BlockPool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,32 +17,18 @@
 // never copied and never needs twice its memory on the way.
 namespace QorZel {
 
-// A block of storage: a large block, which huge pages may back, when it has exactly that size,
-// else one from the heap.
-class StoreBlock
-{
-public:
-    explicit StoreBlock(size_t size) : m_size(size), m_data(static_cast<char*>(AllocateBlock(size)))
-    {
-    }
-    ~StoreBlock() { FreeBlock(m_data, m_size); }
-    StoreBlock(const StoreBlock&) = delete;
-    StoreBlock& operator=(const StoreBlock&) = delete;
-
-    char* Data() const { return m_data; }
-
-private:
-    size_t m_size;
-    char* m_data;
-};
-
-// An array of plain items that grows by whole blocks; the block size is chosen before the
-// first item.
+// An array of plain items that grows by whole blocks of a pool; the block size is chosen before
+// the first item.
 template <class T> class BlockArray
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
+    explicit BlockArray(BlockPool& pool) : m_pool(pool) {}
+    ~BlockArray() { Clear(); }
+    BlockArray(const BlockArray&) = delete;
+    BlockArray& operator=(const BlockArray&) = delete;
+
     // Blocks of 2^bits items.
     void SetBlockBits(unsigned bits)
     {
@@ -57,93 +44,39 @@ public:
     // another thread may read items while more are added; more items cannot be added.
     void ReserveFixed(size_t items)
     {
-        size_t blocks = (items >> m_bits) + 1;
-        m_blocks.reserve(blocks);
-        m_items.reserve(blocks);
+        m_items.reserve((items >> m_bits) + 1);
         m_fixed = true;
     }
 
     void PushBack(const T& item)
     {
-        if ((m_size & m_mask) == 0 && (m_size >> m_bits) == m_blocks.size()) {
+        if ((m_size & m_mask) == 0 && (m_size >> m_bits) == m_items.size()) {
             if (m_fixed && m_items.size() == m_items.capacity())
                 throw std::length_error("more items than reserved");
-            m_blocks.push_back(std::make_unique<StoreBlock>((m_mask + 1) * sizeof(T)));
-            m_items.push_back(reinterpret_cast<T*>(m_blocks.back()->Data()));
+            m_items.reserve(m_items.size() + 1);
+            m_items.push_back(reinterpret_cast<T*>(m_pool.Allocate(BlockBytes())));
         }
         new (&(*this)[m_size++]) T(item);
     }
 
     void Clear()
     {
-        std::vector<std::unique_ptr<StoreBlock>>().swap(m_blocks);
+        for (T* block : m_items)
+            m_pool.Free(reinterpret_cast<char*>(block), BlockBytes());
         std::vector<T*>().swap(m_items);
         m_size = 0;
         m_fixed = false;
     }
 
 private:
-    std::vector<std::unique_ptr<StoreBlock>> m_blocks;
-    std::vector<T*> m_items; // the blocks' items, for a look-up without an extra step
+    size_t BlockBytes() const { return (m_mask + 1) * sizeof(T); }
+
+    BlockPool& m_pool;
+    std::vector<T*> m_items; // the blocks, each holding 2^m_bits items
     size_t m_size = 0;
     bool m_fixed = false;
     unsigned m_bits = 16;
     size_t m_mask = (size_t(1) << 16) - 1;
-};
-
-// Bytes handed out in pieces that stay where they are.
-class ByteArena
-{
-public:
-    // Blocks of that many bytes, at most a large block; fewer for a small document.
-    void SetBlockSize(size_t size)
-    {
-        m_blockSize = std::clamp<size_t>(size, 4096, kLargeBlockSize);
-    }
-
-    // Room for size bytes, valid until Clear. The last piece may be shrunk with Shrink.
-    char* Allocate(size_t size)
-    {
-        if (size > m_left) {
-            size_t blockSize = size > m_blockSize / 4 ? size : m_blockSize;
-            m_blocks.push_back(std::make_unique<StoreBlock>(blockSize));
-            if (blockSize != m_blockSize) {
-                // A piece of its own; the current block stays the one to fill.
-                return m_blocks.back()->Data();
-            }
-            m_next = m_blocks.back()->Data();
-            m_left = blockSize;
-        }
-        char* piece = m_next;
-        m_next += size;
-        m_left -= size;
-        m_lastPiece = piece;
-        return piece;
-    }
-
-    // Gives back the end of the piece Allocate returned last, keeping its first used bytes.
-    void Shrink(char* piece, size_t used)
-    {
-        if (piece != m_lastPiece)
-            return;
-        m_left += static_cast<size_t>(m_next - piece) - used;
-        m_next = piece + used;
-    }
-
-    void Clear()
-    {
-        std::vector<std::unique_ptr<StoreBlock>>().swap(m_blocks);
-        m_next = nullptr;
-        m_left = 0;
-        m_lastPiece = nullptr;
-    }
-
-private:
-    std::vector<std::unique_ptr<StoreBlock>> m_blocks;
-    size_t m_blockSize = kLargeBlockSize;
-    char* m_next = nullptr;
-    size_t m_left = 0;
-    char* m_lastPiece = nullptr;
 };
 
 // Interned names, numbered from 1 in the order they were first seen.
@@ -165,7 +98,7 @@ public:
     }
 
     // The number of a name, added when new; its bytes are copied into the arena.
-    uint32_t Add(std::string_view name, ByteArena& arena)
+    uint32_t Add(std::string_view name, BlockArena& arena)
     {
         if (uint32_t id = Find(name))
             return id;

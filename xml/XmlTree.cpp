@@ -2,7 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileInput.h"
-#include "platform/LargeBlock.h"
+#include "platform/Worker.h"
 #include "xml/ShortCopy.h"
 #include "xml/XmlEncodings.h"
 #include "xml/XmlInput.h"
@@ -14,10 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 namespace QorZel {
 namespace {
@@ -34,11 +31,6 @@ constexpr size_t kMaxNames = 50000;
 // nodes: often enough that the reader seldom waits, seldom enough that telling costs nothing.
 constexpr uint32_t kNodesPerProgress = 4096;
 
-// The sizes from which a document's memory is made ready ahead of use, and from which it comes
-// in large blocks, which huge pages may back.
-constexpr uint64_t kPrefetchFrom = 4 << 20;
-constexpr uint64_t kLargeBlocksFrom = 32 << 20;
-
 // Thrown to the reader when the parse it waits for has failed; the load fails whatever it read.
 struct SParseFailed
 {
@@ -48,20 +40,6 @@ struct SParseFailed
 std::atomic_ref<uint32_t> NameField(uint32_t& field)
 {
     return std::atomic_ref<uint32_t>(field);
-}
-
-// The size of the blocks that hold the nodes and the values of a document of that size: about
-// a sixteenth of what they need, so that the last one, partly used, costs little, and a power
-// of two, so that the blocks made ready ahead serve both and the records read from them. A
-// document takes a node of 16 bytes per 32 bytes or less and its values about half its bytes.
-size_t StoreBlockSize(uint64_t documentSize)
-{
-    if (documentSize >= kLargeBlocksFrom)
-        return kLargeBlockSize;
-    size_t size = 4096;
-    while (2 * size < kLargeBlockSize && 2 * size * 32 <= documentSize)
-        size *= 2;
-    return size;
 }
 
 bool IsXmlSpace(char c)
@@ -144,37 +122,6 @@ uint32_t ReadVarint(const char*& in)
 
 // The data of an element without attributes.
 const char kNoAttributes[] = "";
-
-class FileSource : public XmlSource
-{
-public:
-    explicit FileSource(FileInput& file) : m_file(file) {}
-    bool Read(char* buffer, size_t size, size_t& got) override
-    {
-        return m_file.Read(buffer, size, got);
-    }
-    uint64_t SizeHint() const override { return m_file.SizeHint(); }
-
-private:
-    FileInput& m_file;
-};
-
-class MemorySource : public XmlSource
-{
-public:
-    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
-    bool Read(char* buffer, size_t size, size_t& got) override
-    {
-        got = std::min(size, m_bytes.size());
-        std::memcpy(buffer, m_bytes.data(), got);
-        m_bytes.remove_prefix(got);
-        return true;
-    }
-    uint64_t SizeHint() const override { return m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
-};
 
 } // namespace
 
@@ -315,8 +262,8 @@ uint32_t XmlTreeBuilder::AddNode(uint32_t name, const char* data)
         return index;
     Open& parent = m_open.back();
     if (parent.lastChild == XmlTree::kNone) {
-        uint32_t& name = m_tree.m_nodes[parent.node].name;
-        NameField(name).store(name | XmlTree::kHasChildren, std::memory_order_relaxed);
+        uint32_t& parentName = m_tree.m_nodes[parent.node].name;
+        NameField(parentName).store(parentName | XmlTree::kHasChildren, std::memory_order_relaxed);
     } else {
         m_tree.m_nodes[parent.lastChild].next = index;
     }
@@ -517,7 +464,8 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_nodes.Clear();
     m_arena.Clear();
     m_names.Clear();
-    size_t blockSize = StoreBlockSize(sizeHint);
+    // The nodes and the values take about as many bytes as the document.
+    size_t blockSize = BlockPool::BlockSizeFor(sizeHint);
     unsigned bits = 0;
     while ((size_t(1) << bits) * sizeof(Node) < blockSize)
         ++bits;
@@ -525,7 +473,13 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_arena.SetBlockSize(blockSize);
 }
 
-XmlTree::XmlTree() = default;
+XmlTree::XmlTree()
+    : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit), m_nodes(m_kit.Blocks()),
+      m_arena(m_kit.Blocks())
+{
+}
+
+XmlTree::XmlTree(SpeedKit& kit) : m_kit(kit), m_nodes(kit.Blocks()), m_arena(kit.Blocks()) {}
 
 XmlTree::~XmlTree() = default;
 
@@ -543,37 +497,32 @@ bool XmlTree::Load(XmlSource& source, const std::function<void()>& read)
 bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& read)
 {
     uint64_t size = source.SizeHint();
-    // Without a size, no room can be set aside for the tree to be read while it grows.
-    if (size == 0 || size >= kNone)
-        return LoadThenRead(source, read);
-    // The tree and what read makes of it take fresh memory, which another thread makes ready
-    // meanwhile for a document big enough to pay for it.
-    std::optional<LargeBlockPrefetch> prefetch;
-    if (size >= kPrefetchFrom)
-        prefetch.emplace(StoreBlockSize(size));
+    // The reader follows the parse where room can be set aside for the tree to be read while it
+    // grows; in line, and without a size, the parse is done before the reader starts.
+    bool follow = m_kit.Threads() && size != 0 && size < kNone;
+    // The tree and what read makes of it take fresh memory, made ready meanwhile for a document
+    // big enough to pay for it.
+    BlockPool::Prefetch prefetch(m_kit.Blocks(), size, follow);
     Clear(size);
-    // A node takes at least one byte of the document, a character at least one byte.
-    m_nodes.ReserveFixed(size + 1);
-    m_names.Reserve(kMaxNames);
+    if (follow) {
+        // A node takes at least one byte of the document, a character at least one byte.
+        m_nodes.ReserveFixed(size + 1);
+        m_names.Reserve(kMaxNames);
+    }
     m_progress = std::make_unique<SProgress>();
     bool loaded = false;
-    std::thread parsing;
-    try {
-        parsing =
-            std::thread([&] { loaded = XmlTreeBuilder(*this, m_progress.get()).Parse(source); });
-    } catch (const std::system_error&) {
-        // No second thread to be had: the parse comes first, as it would without one.
-        m_progress.reset();
-        return LoadThenRead(source, read);
-    }
     std::exception_ptr failure;
-    try {
-        read();
-    } catch (const SParseFailed&) {
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        Worker parsing(follow);
+        parsing.Post([&] { loaded = XmlTreeBuilder(*this, m_progress.get()).Parse(source); });
+        try {
+            read();
+        } catch (const SParseFailed&) {
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        parsing.Wait();
     }
-    parsing.join();
     m_progress.reset();
     if (!loaded) {
         Clear();
@@ -581,14 +530,6 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     }
     if (failure)
         std::rethrow_exception(failure);
-    return true;
-}
-
-bool XmlTree::LoadThenRead(XmlSource& source, const std::function<void()>& read)
-{
-    if (!Load(source))
-        return false;
-    read();
     return true;
 }
 
@@ -716,6 +657,11 @@ XmlNode XmlNode::NextSibling(std::string_view name) const
 XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 {
     return ChildRange(FirstChild(name), name);
+}
+
+SpeedKit& XmlNode::Kit() const
+{
+    return m_tree->m_kit;
 }
 
 std::string XmlNode::Text() const

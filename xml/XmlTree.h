@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SpeedKit.h"
 #include "xml/XmlStore.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
 
     // The element's whole text content, XML white space trimmed at both ends.
     std::string Text() const;
+
+    // The kit the document was loaded with, for what is made of what is read from it.
+    SpeedKit& Kit() const;
 
     class ChildRange;
     // The child elements of that name, in document order.
@@ -83,11 +87,13 @@ private:
 class XmlSource;
 
 // A parsed document: nodes of 16 bytes in document order, names interned, and all values in
-// one arena.
+// one arena, their memory from the kit's blocks. With a kit that has threads, a load with a
+// reader parses on a thread of its own while the reader follows it.
 class XmlTree
 {
 public:
-    XmlTree();
+    XmlTree(); // with a plain kit of its own
+    explicit XmlTree(SpeedKit& kit);
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
@@ -101,10 +107,10 @@ public:
     // Parses a document held in memory, with the same rules.
     bool LoadBytes(std::string_view bytes);
 
-    // The same, with read running on the calling thread while the document is parsed on a
-    // thread of its own: every query read makes waits until the part of the tree it needs is
-    // parsed. False when the document does not load, whatever read did or threw; otherwise
-    // what read threw is thrown.
+    // The same, then read on the calling thread. With a kit that has threads, the document is
+    // parsed on a thread of its own while read runs: every query read makes waits until the part
+    // of the tree it needs is parsed. False when the document does not load, whatever read did
+    // or threw; otherwise what read threw is thrown.
     bool LoadFile(const std::string& path, const std::function<void()>& read);
     bool LoadBytes(std::string_view bytes, const std::function<void()>& read);
 
@@ -136,8 +142,6 @@ private:
     struct SProgress;
 
     bool LoadWhileReading(XmlSource& source, const std::function<void()>& read);
-    // The parse first, then read: where no parse can run beside the reader.
-    bool LoadThenRead(XmlSource& source, const std::function<void()>& read);
 
     // Reading; while a parse runs, these wait until what they give is final.
     uint32_t NameOf(uint32_t node) const;
@@ -152,8 +156,10 @@ private:
     // Empties the tree; sizeHint, the size of the next document when known, sizes its blocks.
     void Clear(uint64_t sizeHint = 0);
 
+    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
+    SpeedKit& m_kit;
     BlockArray<Node> m_nodes;
-    ByteArena m_arena;
+    BlockArena m_arena;
     NameTable m_names;
     std::unique_ptr<SProgress> m_progress; // while a parse runs on another thread
 };

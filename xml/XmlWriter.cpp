@@ -1,26 +1,19 @@
 #include "xml/XmlWriter.h"
 
 #include "platform/CodePage.h"
-#include "platform/LargeBlock.h"
 #include "xml/ShortCopy.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace QorZel {
 namespace {
 
-// The output takes memory that the load has just given back where it can (see
-// FreeLargeBlock): its pages are touched already. Smaller blocks than this would be handed over
-// too often.
+// The output takes memory that the load has just given back where it can (see BlockPool): its
+// pages are touched already. Smaller blocks than this would be handed over too often.
 constexpr size_t kSmallestBlock = 256 << 10;
 constexpr size_t kFreshBlock = 1 << 20;
 
@@ -43,154 +36,98 @@ size_t PlainPrefix(std::string_view text)
     return i;
 }
 
-// Writes ` name="`, the start of an attribute, name.size() + 3 bytes.
-char* PutAttributeStart(char* out, std::string_view name)
-{
-    *out++ = ' ';
-    out = Copy(out, name);
-    *out++ = '=';
-    *out++ = '"';
-    return out;
-}
-
 } // namespace
 
-void OutputBlock::SFreeBlock::operator()(char* data) const
+OutputBlock::~OutputBlock()
 {
-    FreeBlock(data, size);
+    if (m_data)
+        m_pool->Free(m_data, m_capacity);
 }
 
-// The first block is any block the system has at hand; a value longer than the room left
-// moves the bytes to a block twice as big, or as big as it needs.
+void swap(OutputBlock& a, OutputBlock& b) noexcept
+{
+    std::swap(a.m_pool, b.m_pool);
+    std::swap(a.m_data, b.m_data);
+    std::swap(a.m_size, b.m_size);
+    std::swap(a.m_capacity, b.m_capacity);
+}
+
+// The first block is any block the pool has at hand; bytes that do not fit move what is there
+// to a block twice as big, or as big as they need.
 void OutputBlock::Grow(size_t size)
 {
     if (!m_data && size <= kSmallestBlock) {
-        SBlock block = AllocateBlockOfAnySize(kSmallestBlock, kFreshBlock);
-        m_data = {block.data, SFreeBlock{block.size}};
+        SBlock block = m_pool->AllocateAnySize(kSmallestBlock, kFreshBlock);
+        m_data = block.data;
+        m_capacity = block.size;
         return;
     }
-    size_t capacity = std::max(size, 2 * Capacity());
-    decltype(m_data) data(static_cast<char*>(AllocateBlock(capacity)), SFreeBlock{capacity});
+    size_t capacity = std::max(size, 2 * m_capacity);
+    char* data = m_pool->Allocate(capacity);
     if (m_size)
-        std::memcpy(data.get(), m_data.get(), m_size);
-    m_data = std::move(data);
+        std::memcpy(data, m_data, m_size);
+    if (m_data)
+        m_pool->Free(m_data, m_capacity);
+    m_data = data;
+    m_capacity = capacity;
 }
 
-void OutputBlock::Put(std::string_view bytes)
+bool OutputBlock::AppendIfAllowed(std::string_view bytes, const std::array<bool, 256>& allowed)
 {
-    Used(Copy(Room(bytes.size()), bytes));
+    if (bytes.size() > m_capacity - m_size)
+        Grow(m_size + bytes.size());
+    char* out = m_data + m_size;
+    bool all = true;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out[i] = bytes[i];
+        all &= allowed[static_cast<unsigned char>(bytes[i])];
+    }
+    if (all)
+        m_size += bytes.size();
+    return all;
 }
 
-// Writes blocks into a sink on a thread of its own, one block behind its caller. A failure of
-// the sink is thrown to the caller at its next hand-over or at Drain, the same failure a direct
-// call would have thrown, only later.
-class SinkThread
+XmlWriter::XmlWriter(ByteSink& sink)
+    : m_ownKit(std::make_unique<SpeedKit>()), m_sink(sink), m_buffer(m_ownKit->Blocks()),
+      m_handed(m_ownKit->Blocks()), m_worker(m_ownKit->Threads())
 {
-public:
-    explicit SinkThread(ByteSink& sink) : m_sink(sink), m_thread([this] { Run(); }) {}
+}
 
-    // Waits for the block being written; what it would have thrown is dropped.
-    ~SinkThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-    // Takes the block to write and gives back an empty buffer to fill next.
-    void Hand(OutputBlock& block)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        WaitUntilWritten(lock);
-        std::swap(block, m_block);
-        block.Clear();
-        m_busy = true;
-        lock.unlock();
-        m_changed.notify_all();
-    }
-
-    // Waits until every block handed over is written.
-    void Drain()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        WaitUntilWritten(lock);
-    }
-
-private:
-    void WaitUntilWritten(std::unique_lock<std::mutex>& lock)
-    {
-        m_changed.wait(lock, [&] { return !m_busy; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-    }
-
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [&] { return m_busy || m_stopping; });
-            if (!m_busy)
-                return;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                m_sink.Write(m_block.Bytes());
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            m_failure = failure;
-            m_busy = false;
-            m_changed.notify_all();
-        }
-    }
-
-    ByteSink& m_sink;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    OutputBlock m_block; // being written while m_busy
-    bool m_busy = false;
-    bool m_stopping = false;
-    std::exception_ptr m_failure; // after it, nothing more is written
-    std::thread m_thread;         // last: it starts once the rest is there
-};
-
-XmlWriter::XmlWriter(ByteSink& sink) : m_sink(sink) {}
+XmlWriter::XmlWriter(ByteSink& sink, SpeedKit& kit)
+    : m_sink(sink), m_buffer(kit.Blocks()), m_handed(kit.Blocks()), m_worker(kit.Threads())
+{
+}
 
 XmlWriter::~XmlWriter() = default;
 
 void XmlWriter::Declaration()
 {
-    m_buffer.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    m_buffer.Append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
 }
 
-char* XmlWriter::Indent(char* out) const
+// The blanks that start a line at the current depth; on a line deeper than they reach, the
+// first ones are appended here.
+std::string_view XmlWriter::Indent()
 {
-    static constexpr std::string_view kBlanks = "                ";
+    static constexpr std::string_view kBlanks = "                                ";
     size_t blanks = 2 * m_depth;
-    if (blanks <= kBlanks.size())
-        return Copy(out, kBlanks.substr(0, blanks));
-    std::memset(out, ' ', blanks);
-    return out + blanks;
+    for (; blanks > kBlanks.size(); blanks -= kBlanks.size())
+        m_buffer.Append(kBlanks);
+    return kBlanks.substr(0, blanks);
 }
 
 void XmlWriter::CloseStartTag()
 {
     if (!m_startTagOpen)
         return;
-    m_buffer.Put(">\n");
+    m_buffer.Append(">\n");
     m_startTagOpen = false;
 }
 
 void XmlWriter::StartElement(std::string_view name)
 {
     CloseStartTag();
-    char* out = Indent(m_buffer.Room(2 * m_depth + 1 + name.size()));
-    *out++ = '<';
-    m_buffer.Used(Copy(out, name));
+    m_buffer.Append(Indent(), "<", name);
     m_startTagOpen = true;
     ++m_depth;
 }
@@ -199,138 +136,105 @@ void XmlWriter::EndElement(std::string_view name)
 {
     --m_depth;
     if (m_startTagOpen) {
-        m_buffer.Put("/>\n");
+        m_buffer.Append("/>\n");
         m_startTagOpen = false;
     } else {
-        char* out = Indent(m_buffer.Room(2 * m_depth + 3 + name.size()));
-        out = Copy(out, "</");
-        out = Copy(out, name);
-        *out++ = '>';
-        *out++ = '\n';
-        m_buffer.Used(out);
+        m_buffer.Append(Indent(), "</", name, ">\n");
     }
-    FlushIfFull();
+    HandOverIfFull();
 }
 
 void XmlWriter::Attribute(std::string_view name, std::string_view narrowValue)
 {
-    m_buffer.Used(PutAttributeStart(m_buffer.Room(name.size() + 3), name));
+    m_buffer.Append(" ", name, "=\"");
     PutEscaped(narrowValue, true);
-    m_buffer.Put("\"");
+    m_buffer.Append("\"");
 }
 
 void XmlWriter::PlainAttribute(std::string_view name, std::string_view plainValue)
 {
     assert(std::all_of(plainValue.begin(), plainValue.end(),
                        [](char c) { return kPlain[static_cast<unsigned char>(c)]; }));
-    char* out = PutAttributeStart(m_buffer.Room(name.size() + plainValue.size() + 4), name);
-    out = Copy(out, plainValue);
-    *out++ = '"';
-    m_buffer.Used(out);
+    m_buffer.Append(" ", name, "=\"", plainValue, "\"");
 }
 
 void XmlWriter::TextElement(std::string_view name, std::string_view narrowText)
 {
     CloseStartTag();
-    char* out = Indent(m_buffer.Room(2 * m_depth + name.size() + 3));
-    *out++ = '<';
-    out = Copy(out, name);
     if (narrowText.empty()) {
-        m_buffer.Used(Copy(out, "/>\n"));
+        m_buffer.Append(Indent(), "<", name, "/>\n");
         return;
     }
-    *out++ = '>';
-    m_buffer.Used(out);
+    m_buffer.Append(Indent(), "<", name, ">");
     PutEscaped(narrowText, false);
-    out = m_buffer.Room(name.size() + 4);
-    out = Copy(out, "</");
-    out = Copy(out, name);
-    m_buffer.Used(Copy(out, ">\n"));
+    m_buffer.Append("</", name, ">\n");
 }
 
 // Tab, LF and CR in attributes become character references so that a reload keeps them.
 void XmlWriter::PutEscaped(std::string_view narrow, bool attribute)
 {
     // Plain ASCII, nearly all of a ZEL file, is copied while it is checked.
-    char* out = m_buffer.Room(narrow.size());
-    bool plain = true;
-    for (size_t i = 0; i < narrow.size(); ++i) {
-        out[i] = narrow[i];
-        plain &= kPlain[static_cast<unsigned char>(narrow[i])];
-    }
-    if (plain) {
-        m_buffer.Used(out + narrow.size());
+    if (m_buffer.AppendIfAllowed(narrow, kPlain))
         return;
-    }
     for (;;) {
         size_t run = PlainPrefix(narrow);
-        m_buffer.Put(narrow.substr(0, run));
+        m_buffer.Append(narrow.substr(0, run));
         if (run == narrow.size())
             return;
         char c = narrow[run];
         narrow.remove_prefix(run + 1);
         switch (c) {
         case '&':
-            m_buffer.Put("&amp;");
+            m_buffer.Append("&amp;");
             continue;
         case '<':
-            m_buffer.Put("&lt;");
+            m_buffer.Append("&lt;");
             continue;
         case '>':
-            m_buffer.Put("&gt;");
+            m_buffer.Append("&gt;");
             continue;
         case '\r':
-            m_buffer.Put("&#13;");
+            m_buffer.Append("&#13;");
             continue;
         case '"':
-            m_buffer.Put(attribute ? "&quot;" : "\"");
+            m_buffer.Append(attribute ? "&quot;" : "\"");
             continue;
         case '\t':
-            m_buffer.Put(attribute ? "&#9;" : "\t");
+            m_buffer.Append(attribute ? "&#9;" : "\t");
             continue;
         case '\n':
-            m_buffer.Put(attribute ? "&#10;" : "\n");
+            m_buffer.Append(attribute ? "&#10;" : "\n");
             continue;
         default: {
             std::string utf8;
             AppendUtf8FromNarrow(utf8, std::string_view(&c, 1));
-            m_buffer.Put(utf8);
+            m_buffer.Append(utf8);
         }
         }
     }
 }
 
-void XmlWriter::FlushIfFull()
+void XmlWriter::HandOverIfFull()
 {
-    if (!m_buffer.Full())
-        return;
-    if (!m_thread && !m_alone) {
-        try {
-            m_thread = std::make_unique<SinkThread>(m_sink);
-        } catch (const std::system_error&) {
-            m_alone = true; // no second thread to be had: the sink is called directly
-        }
-    }
-    HandOver();
+    if (m_buffer.Full())
+        HandOver();
 }
 
-// Gives the buffer's bytes to the sink, through the thread when there is one.
+// Gives the buffer's bytes to the sink through the worker, once the block handed over before is
+// written; the buffer goes on in that block.
 void XmlWriter::HandOver()
 {
-    if (m_thread) {
-        m_thread->Hand(m_buffer);
-        return;
-    }
-    m_sink.Write(m_buffer.Bytes());
+    m_worker.Wait();
+    swap(m_buffer, m_handed);
     m_buffer.Clear();
+    m_worker.Post([this] { m_sink.Write(m_handed.Bytes()); });
 }
 
 void XmlWriter::Finish()
 {
     CloseStartTag();
     HandOver();
-    if (m_thread)
-        m_thread->Drain();
+    m_worker.Wait();
 }
 
 } // namespace QorZel

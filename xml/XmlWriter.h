@@ -1,60 +1,71 @@
 #pragma once
 
 #include "platform/FileOutput.h"
+#include "platform/SpeedKit.h"
+#include "platform/Worker.h"
+#include "xml/ShortCopy.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace QorZel {
 
-class SinkThread;
-
-// The bytes of one block of output, written through a pointer.
+// The bytes of one block of output, in memory from a pool. Every append counts its own bytes
+// against the room left and moves what is there to a bigger block when they do not fit, so that
+// no caller counts bytes: a value of any length costs a move, never memory that is not there.
 class OutputBlock
 {
 public:
-    // Room for size more bytes at the end; Used says how many were written there.
-    char* Room(size_t size)
-    {
-        if (m_size + size > Capacity())
-            Grow(m_size + size);
-        return m_data.get() + m_size;
-    }
-    void Used(char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
-    void Put(std::string_view bytes);
+    explicit OutputBlock(BlockPool& pool) : m_pool(&pool) {}
+    ~OutputBlock();
+    OutputBlock(const OutputBlock&) = delete;
+    OutputBlock& operator=(const OutputBlock&) = delete;
 
-    // Whether it is time to hand the block over: a quarter of its room is left, enough for
-    // all but the longest values, which make it grow.
-    bool Full() const { return m_size > Capacity() - Capacity() / 4; }
-    std::string_view Bytes() const { return {m_data.get(), m_size}; }
+    // Appends the pieces in their order.
+    template <class... Pieces> void Append(const Pieces&... pieces)
+    {
+        size_t size = (std::string_view(pieces).size() + ...);
+        if (size > m_capacity - m_size)
+            Grow(m_size + size);
+        char* out = m_data + m_size;
+        ((out = Copy(out, std::string_view(pieces))), ...);
+        m_size += size;
+    }
+
+    // Appends the bytes when the table allows each of them; false, with nothing appended, when
+    // it refuses one. The bytes are checked while they are copied.
+    bool AppendIfAllowed(std::string_view bytes, const std::array<bool, 256>& allowed);
+
+    // Whether it is time to hand the block over: a quarter of its room is left, enough for all
+    // but the longest values, which make it grow.
+    bool Full() const { return m_size > m_capacity - m_capacity / 4; }
+    std::string_view Bytes() const { return {m_data, m_size}; }
     void Clear() { m_size = 0; }
 
-private:
-    // Gives a block back with the size it came with, which is the block's capacity.
-    struct SFreeBlock
-    {
-        size_t size; // zero in an empty block, which unique_ptr value-initializes
-        void operator()(char* data) const;
-    };
+    friend void swap(OutputBlock& a, OutputBlock& b) noexcept;
 
-    size_t Capacity() const { return m_data.get_deleter().size; }
+private:
     void Grow(size_t size);
 
-    std::unique_ptr<char[], SFreeBlock> m_data;
+    BlockPool* m_pool;
+    char* m_data = nullptr;
     size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 // Streams an indented UTF-8 document into a sink. Attributes go to the element most recently
 // started, so a writer attaches its attributes before it starts its first child; the output
 // is the same as filling each element completely before appending it. A long document is handed
-// to the sink block by block on a second thread, while the next block is made; the sink gets
-// the same bytes in the same order, and a failure of the sink reaches the caller no later than
-// Finish.
+// to the sink block by block; with a kit that has threads, on a worker while the next block is
+// made. The sink gets the same bytes in the same order either way, and a failure of the sink
+// reaches the caller no later than Finish.
 class XmlWriter
 {
 public:
-    explicit XmlWriter(ByteSink& sink);
+    explicit XmlWriter(ByteSink& sink); // with a plain kit of its own
+    XmlWriter(ByteSink& sink, SpeedKit& kit);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -87,17 +98,18 @@ private:
     void StartElement(std::string_view name);
     void EndElement(std::string_view name);
     void CloseStartTag();
-    char* Indent(char* out) const;
+    std::string_view Indent();
     void PutEscaped(std::string_view narrow, bool attribute);
-    void FlushIfFull();
+    void HandOverIfFull();
     void HandOver();
 
+    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
     ByteSink& m_sink;
-    std::unique_ptr<SinkThread> m_thread; // started with the first full block
-    bool m_alone = false;                 // no thread could be started
     OutputBlock m_buffer;
+    OutputBlock m_handed; // being written into the sink
     size_t m_depth = 0;
     bool m_startTagOpen = false;
+    Worker m_worker; // last: it goes first, once the block handed over is written
 };
 
 } // namespace QorZel

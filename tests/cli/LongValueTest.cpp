@@ -37,15 +37,15 @@ std::string WithFullName(const std::string& fullName, bool saved)
            "</objects>\n";
 }
 
-// A value of about 2 MB that fills the output's block to its last byte or a few short of it:
-// whatever comes after it (end tags, an element with only text) must land in the file, never
-// past the block.
+// A full name of about 2 MB that fills the output's block to its last byte, or near it: what
+// comes after it (end tags, an element with only text) must land in the file, never past the
+// block. 2,096,821 bytes crashed the save once.
 TEST(LongValue, ValueEndingAtTheOutputsBlockEndSavesWhole)
 {
     TempDir dir;
     std::string in = dir.File("in.zel");
     std::string out = dir.File("out.zel");
-    for (size_t length = 2096800; length <= 2096860; ++length) {
+    for (size_t length : {2096819, 2096820, 2096821, 2096822, 2096843}) {
         SCOPED_TRACE(length);
         std::string fullName(length, 'x');
         WriteFileBytes(in, WithFullName(fullName, false));

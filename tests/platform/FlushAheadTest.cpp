@@ -1,5 +1,7 @@
 #include "platform/FlushAhead.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,10 +33,14 @@ struct SWatchedFlush
     }
 };
 
-TEST(FlushAhead, FileShorterThanAStepIsLeftToTheEnd)
+class FlushAheadBothWays : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(FlushAheadBothWays, FileShorterThanAStepIsLeftToTheEnd)
 {
     SWatchedFlush flush;
-    FlushAhead ahead(flush.Function());
+    FlushAhead ahead(flush.Function(), GetParam());
     for (int i = 0; i < 3; ++i)
         ahead.Written(FlushAhead::kStep / 4);
     ahead.Written(FlushAhead::kStep / 4 - 1);
@@ -42,10 +48,10 @@ TEST(FlushAhead, FileShorterThanAStepIsLeftToTheEnd)
     EXPECT_EQ(flush.calls, 0);
 }
 
-TEST(FlushAhead, FlushesWhileWritingGoesOn)
+TEST_P(FlushAheadBothWays, FlushesWhileWritingGoesOn)
 {
     SWatchedFlush flush;
-    FlushAhead ahead(flush.Function());
+    FlushAhead ahead(flush.Function(), GetParam());
     for (int i = 0; i < 4; ++i)
         ahead.Written(FlushAhead::kStep / 4);
     flush.called.get_future().wait();
@@ -55,11 +61,11 @@ TEST(FlushAhead, FlushesWhileWritingGoesOn)
 }
 
 // The end's own flush may not report a fault that an earlier flush of the same file saw.
-TEST(FlushAhead, FailedFlushFailsTheEnd)
+TEST_P(FlushAheadBothWays, FailedFlushFailsTheEnd)
 {
     SWatchedFlush flush;
     flush.result = false;
-    FlushAhead ahead(flush.Function());
+    FlushAhead ahead(flush.Function(), GetParam());
     ahead.Written(FlushAhead::kStep);
     flush.called.get_future().wait();
     ahead.Written(2 * FlushAhead::kStep);
@@ -67,13 +73,16 @@ TEST(FlushAhead, FailedFlushFailsTheEnd)
     EXPECT_EQ(flush.calls, 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(, FlushAheadBothWays, ::testing::Values(true, false),
+                         Test::ThreadsOrInLine);
+
 // The file is closed right after Finish: no flush may still be at work on it then.
 TEST(FlushAhead, FinishWaitsForTheFlushUnderWay)
 {
     SWatchedFlush flush;
     std::promise<void> release;
     flush.release = release.get_future().share();
-    FlushAhead ahead(flush.Function());
+    FlushAhead ahead(flush.Function(), true);
     ahead.Written(FlushAhead::kStep);
     flush.called.get_future().wait();
     auto finished = std::async(std::launch::async, [&] { return ahead.Finish(); });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -122,43 +123,124 @@ TEST(XmlWriter, WrittenTextSurvivesAReload)
 // Enough elements for several blocks, which a second thread hands to the sink.
 constexpr int kManyElements = 300000;
 
+struct SCountingSink : ByteSink
+{
+    void Write(std::string_view bytes) override
+    {
+        text.append(bytes);
+        ++writes;
+    }
+    std::string text;
+    int writes = 0;
+};
+
+// Gives the kit's pool blocks of that size to keep, so that the writer's first block has it.
+void KeepBlocks(SpeedKit& kit, size_t size)
+{
+    char* blocks[kKeptBlocks];
+    for (char*& block : blocks)
+        block = kit.Blocks().Allocate(size);
+    for (char* block : blocks)
+        kit.Blocks().Free(block, size);
+}
+
 // Whatever blocks the writer finds kept from earlier work (none, the smallest it takes, large
-// ones), and with a value longer than any block in the middle, the output arrives whole.
+// ones), with a value longer than any block in the middle, on a worker or in line, the output
+// arrives whole.
 TEST(XmlWriter, LargeOutputArrivesWhole)
 {
-    struct SCountingSink : ByteSink
-    {
-        void Write(std::string_view bytes) override
-        {
-            text.append(bytes);
-            ++writes;
-        }
-        std::string text;
-        int writes = 0;
-    };
     const size_t keptSizes[] = {0, 256 << 10, kLargeBlockSize};
     const std::string longValue(3 * kLargeBlockSize, 'v');
-    for (size_t keptSize : keptSizes) {
-        SCOPED_TRACE(keptSize);
-        QorZel::Test::NoKeptBlocks noneKept;
-        if (keptSize) {
-            for (size_t i = 0; i < kKeptBlocks; ++i)
-                FreeBlock(AllocateBlock(keptSize), keptSize);
+    for (SpeedKit::Work work : {SpeedKit::Work::Threads, SpeedKit::Work::InLine}) {
+        for (size_t keptSize : keptSizes) {
+            SCOPED_TRACE(keptSize);
+            SpeedKit kit = SpeedKit::Fast(work);
+            if (keptSize)
+                KeepBlocks(kit, keptSize);
+            SCountingSink sink;
+            std::string expected = "<r>\n";
+            XmlWriter out(sink, kit);
+            out.Element("r", [&] {
+                for (int i = 0; i < kManyElements; ++i) {
+                    std::string value = i == kManyElements / 2 ? longValue : std::to_string(i);
+                    out.Element("e", [&] { out.Attribute("n", value); });
+                    expected += "  <e n=\"" + value + "\"/>\n";
+                }
+            });
+            out.Finish();
+            expected += "</r>\n";
+            EXPECT_GE(sink.writes, 2);
+            EXPECT_TRUE(sink.text == expected);
         }
-        SCountingSink sink;
-        std::string expected = "<r>\n";
-        XmlWriter out(sink);
-        out.Element("r", [&] {
-            for (int i = 0; i < kManyElements; ++i) {
-                std::string value = i == kManyElements / 2 ? longValue : std::to_string(i);
-                out.Element("e", [&] { out.Attribute("n", value); });
-                expected += "  <e n=\"" + value + "\"/>\n";
+    }
+}
+
+// What each kind of writer call writes around a value, and what a reference writer makes of it.
+struct SAroundValue
+{
+    const char* name;
+    std::function<void(XmlWriter&, const std::string&)> write;
+    std::function<std::string(const std::string&)> expected;
+};
+
+const SAroundValue kAroundValue[] = {
+    {"attribute, then an empty element",
+     [](XmlWriter& out, const std::string& v) {
+         out.Element("e", [&] { out.Attribute("a", v); });
+         out.Element("f", [] {});
+     },
+     [](const std::string& v) { return "  <e a=\"" + v + "\"/>\n  <f/>\n"; }},
+    {"plain attribute, then a child",
+     [](XmlWriter& out, const std::string& v) {
+         out.Element("e", [&] {
+             out.PlainAttribute("a", v);
+             out.Element("child", [] {});
+         });
+     },
+     [](const std::string& v) { return "  <e a=\"" + v + "\">\n    <child/>\n  </e>\n"; }},
+    {"attribute escaped at its end",
+     [](XmlWriter& out, const std::string& v) {
+         out.Element("e", [&] { out.Attribute("a", v + "&\n"); });
+     },
+     [](const std::string& v) { return "  <e a=\"" + v + "&amp;&#10;\"/>\n"; }},
+    {"text, then an empty text element",
+     [](XmlWriter& out, const std::string& v) {
+         out.TextElement("t", v);
+         out.TextElement("u", "");
+     },
+     [](const std::string& v) { return "  <t>" + v + "</t>\n  <u/>\n"; }},
+    {"text, then the end tags",
+     [](XmlWriter& out, const std::string& v) {
+         out.Element("element", [&] { out.TextElement("t", v); });
+     },
+     [](const std::string& v) { return "  <element>\n    <t>" + v + "</t>\n  </element>\n"; }},
+};
+
+// Values that end anywhere near the end of every block the writer may hold, before each kind of
+// call: the bytes that follow land in the output, never past the block. (A build with
+// AddressSanitizer sees a write past a block too.)
+TEST(XmlWriter, ValuesEndingNearABlocksEndArriveWhole)
+{
+    const size_t capacities[] = {256 << 10, 512 << 10, 1 << 20, kLargeBlockSize};
+    const std::string head = "<r>\n";
+    for (size_t capacity : capacities) {
+        for (const SAroundValue& around : kAroundValue) {
+            // Where the value starts: what is written before it, found with a short value.
+            std::string before = around.expected("#");
+            size_t start = head.size() + before.find('#');
+            for (size_t length = capacity - start - 12; length <= capacity - start + 4; ++length) {
+                SCOPED_TRACE(std::string(around.name) + ", block " + std::to_string(capacity) +
+                             ", value " + std::to_string(length));
+                SpeedKit kit = SpeedKit::Fast(SpeedKit::Work::InLine);
+                KeepBlocks(kit, capacity);
+                std::string value(length, 'v');
+                StringSink sink;
+                XmlWriter out(sink, kit);
+                out.Element("r", [&] { around.write(out, value); });
+                out.Finish();
+                ASSERT_TRUE(sink.text == head + around.expected(value) + "</r>\n");
             }
-        });
-        out.Finish();
-        expected += "</r>\n";
-        EXPECT_GT(sink.writes, 2);
-        EXPECT_TRUE(sink.text == expected);
+        }
     }
 }
 

@@ -1,5 +1,4 @@
-#include "platform/LargeBlock.h"
-#include "platform/LargeBlockMap.h"
+#include "platform/BlockMap.h"
 
 #include <cstdint>
 #include <windows.h>

@@ -4,6 +4,9 @@
 
 namespace QorZel {
 
+// The size of the largest blocks, and of a huge page.
+inline constexpr size_t kLargeBlockSize = size_t(2) << 20;
+
 // Fresh pages from the system, size bytes; null when the system has none. A multiple of
 // kLargeBlockSize comes aligned to it and may be backed by huge pages. UnmapBlock gives either
 // back to the system.
