@@ -2,10 +2,12 @@
 #include "model/ZelAlignmentPoly.h"
 #include "model/ZelDocument.h"
 #include "model/ZelGradients.h"
+#include "platform/SpeedKit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -210,6 +212,37 @@ TEST_F(ZelPtr, CountsAreAtomic)
     two.join();
     EXPECT_EQ(shared->Count(), 1);
     EXPECT_TRUE(m_deletions.names.empty());
+}
+
+// Records made with a fast kit lie in its memory, packed and aligned, and are destroyed by the
+// last handle as any other; the plain kit puts them on the heap. Either way the tree of records
+// is whole, and each record goes exactly once.
+TEST(ZelPtrKit, RecordsComeFromTheKitAndGoOnce)
+{
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast kit" : "plain kit");
+        SpeedKit plain;
+        SpeedKit packed = SpeedKit::Fast(SpeedKit::Work::InLine);
+        SpeedKit& kit = fast ? packed : plain;
+        SDeletions deletions;
+        {
+            CZelPtr<CCounted> root = MakeZelIn<CCounted>(kit, deletions, "root");
+            for (int i = 0; i < 10000; ++i) {
+                root->children.push_back(
+                    MakeZelIn<CCountedLeaf>(kit, deletions, "leaf" + std::to_string(i)));
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(root->children.back().Get()) %
+                              alignof(std::max_align_t),
+                          0u);
+            }
+            root->children.resize(5000); // half of them go now
+            EXPECT_EQ(deletions.names.size(), 5000u);
+            EXPECT_EQ(deletions.Of("leaf4999"), 0u);
+            EXPECT_EQ(deletions.Of("leaf5000"), 1u);
+        }
+        EXPECT_EQ(deletions.names.size(), 10001u);
+        EXPECT_EQ(deletions.Of("root"), 1u);
+        EXPECT_EQ(kit.AllocateRecord(16) != nullptr, fast);
+    }
 }
 
 TEST(ZelDocument, StartsEmpty)

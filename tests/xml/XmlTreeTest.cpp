@@ -624,7 +624,7 @@ void Walk(const XmlNode& node, std::string& out)
 }
 
 void ExpectSameWhileParsing(const std::string& document,
-                            void (*describe)(const XmlNode&, std::string&))
+                            void (*describe)(const XmlNode&, std::string&), SpeedKit::Work work)
 {
     std::string whole;
     {
@@ -652,7 +652,8 @@ void ExpectSameWhileParsing(const std::string& document,
     std::string path = dir.Write("varied.xml", document);
     for (const char* source : {"memory", "file", "small pieces"}) {
         SCOPED_TRACE(source);
-        XmlTree tree;
+        SpeedKit kit = SpeedKit::Fast(work);
+        XmlTree tree(kit);
         std::string seen;
         auto read = [&] {
             XmlNode root = tree.Root("r");
@@ -675,9 +676,19 @@ struct SReadWhileParsingCase
     void (*read)(const XmlNode&, std::string&);
 };
 
+// A load with a reader, with a kit whose work runs on threads (the reader follows the parse) or
+// in line (the reader comes after it).
+class XmlTreeReading : public ::testing::TestWithParam<bool>
+{
+protected:
+    SpeedKit::Work Work() const { return GetParam() ? SpeedKit::Work::Threads : SpeedKit::Work::InLine; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, XmlTreeReading, ::testing::Values(true, false), ThreadsOrInLine);
+
 // The tree read while it is parsed on another thread answers every query as the finished
-// tree does, however far the parse has come when the reader asks.
-TEST(XmlTree, ReadWhileParsingSeesTheWholeTree)
+// tree does, however far the parse has come when the reader asks; in line, the same.
+TEST_P(XmlTreeReading, SeesTheWholeTree)
 {
     const SReadWhileParsingCase cases[] = {
         {"every query", VariedDocument(200000), Describe},
@@ -685,13 +696,14 @@ TEST(XmlTree, ReadWhileParsingSeesTheWholeTree)
     };
     for (const SReadWhileParsingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectSameWhileParsing(c.document, c.read);
+        ExpectSameWhileParsing(c.document, c.read, Work());
     }
 }
 // A document that does not parse fails the load whatever the reader did; one that parses
 // gives the reader's own failure.
-TEST(XmlTree, ReadWhileParsingFailsAsTheParseDecides)
+TEST_P(XmlTreeReading, FailsAsTheParseDecides)
 {
+    SpeedKit kit = SpeedKit::Fast(Work());
     std::string good = VariedDocument(20000);
     std::string bad = good.substr(0, good.size() - 3); // unclosed root
     struct SReaderFailure
@@ -700,7 +712,7 @@ TEST(XmlTree, ReadWhileParsingFailsAsTheParseDecides)
     for (const std::string* document : {&good, &bad}) {
         bool parses = document == &good;
         SCOPED_TRACE(parses ? "well-formed" : "not well-formed");
-        XmlTree tree;
+        XmlTree tree(kit);
         bool finished = false;
         EXPECT_EQ(tree.LoadBytes(*document,
                                  [&] {
@@ -710,13 +722,14 @@ TEST(XmlTree, ReadWhileParsingFailsAsTheParseDecides)
                                  }),
                   parses);
         EXPECT_EQ(finished, parses);
-        if (parses)
+        if (parses) {
             EXPECT_THROW(tree.LoadBytes(*document, [] { throw SReaderFailure{}; }), SReaderFailure);
-        else
+        } else {
             EXPECT_FALSE(tree.LoadBytes(*document, [] { throw SReaderFailure{}; }));
+        }
         EXPECT_EQ(bool(tree.Root("r")), parses);
     }
-    XmlTree tree;
+    XmlTree tree(kit);
     bool rootFound = true;
     EXPECT_TRUE(tree.LoadBytes("<other/>", [&] { rootFound = bool(tree.Root("r")); }));
     EXPECT_FALSE(rootFound);
