@@ -17,11 +17,14 @@ CHECK_PACKAGES := clang libclang-rt-dev
 WINDOWS_PACKAGES := make cmake g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake \
     libtool googletest zip
 
-# The sanitized build of `make check`: any finding ends the run that made it.
+# The sanitized builds of `make check`: any finding ends the run that made it.
 CHECK_DIR ?= build-check
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CHECK_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_DIR ?= build-tsan
+TSAN := -fsanitize=thread -fno-omit-frame-pointer
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 .PHONY: all deps check-deps windows-deps build run test check install windows test-windows \
     windows-package bench bench-shapes fuzz format clean
@@ -42,6 +45,15 @@ define install-missing
 	        echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	    fi; \
 	fi
+endef
+
+# Builds the suite in folder $(1) with the sanitizer flags $(2) and runs it with the settings $(3)
+# and the further ctest options $(4).
+define sanitized-suite
+cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="$(2)" -DCMAKE_EXE_LINKER_FLAGS="$(2)" -DCMAKE_SHARED_LINKER_FLAGS="$(2)"
+cmake --build $(1) -j$$(nproc)
+cd $(1) && $(3) ctest --output-on-failure -j$$(nproc) $(4)
 endef
 
 deps:
@@ -65,14 +77,13 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
 
-# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer and run, then
-# every fuzz target for a minute from its seeds.
+# The whole test suite, the command-line tests included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer and run, then built with ThreadSanitizer and run (but the rerun as
+# another user: permissions are no matter of threads), then every fuzz target for a minute from
+# its seeds.
 check: deps check-deps
-	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-	    -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" \
-	    -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)"
-	cmake --build $(CHECK_DIR) -j$$(nproc)
-	cd $(CHECK_DIR) && $(CHECK_ENV) ctest --output-on-failure -j$$(nproc)
+	$(call sanitized-suite,$(CHECK_DIR),$(SANITIZE),$(CHECK_ENV))
+	$(call sanitized-suite,$(TSAN_DIR),$(TSAN),$(TSAN_ENV),-E UnprivilegedRerun)
 	fuzz/run.sh 60
 
 install: build
@@ -115,4 +126,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(TSAN_DIR) $(WINDOWS_BUILD_DIR)

@@ -1,57 +1,39 @@
 #include "fuzz/FuzzSupport.h"
 
-#include "format/Objects.h"
-#include "model/ZelObjects.h"
+#include "format/Document.h"
 #include "platform/FileOutput.h"
-#include "xml/XmlTree.h"
-#include "xml/XmlWriter.h"
+#include "platform/SpeedKit.h"
+#include "xml/XmlInput.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace QorZel {
 namespace {
 
-// The content of a document, or null when it does not load.
-CZelPtr<CZelObjects> Read(std::string_view bytes)
+// The saved text of a document that loads and saves, nothing when it fails either way (a value
+// may load that a writer refuses).
+std::optional<std::string> LoadAndSave(std::string_view bytes, SpeedKit::Work work)
 {
-    XmlTree tree;
-    if (!tree.LoadBytes(bytes))
-        return {};
-    XmlNode root = tree.Root("objects");
-    if (!root)
-        return {};
-    CZelPtr<CZelObjects> objects = MakeZel<CZelObjects>();
+    SpeedKit kit = SpeedKit::Fast(work);
     try {
-        ReadObjects(root, *objects);
+        MemorySource source(bytes);
+        CZelPtr<CZelObjects> objects = ReadDocument(source, kit);
+        StringSink sink;
+        WriteDocument(*objects, sink, kit);
+        return std::move(sink.text);
     } catch (const std::runtime_error&) {
-        return {};
+        return std::nullopt;
     }
-    return objects;
 }
 
-// False when a writer refuses the content, as it may for values that load but cannot be saved.
-bool Write(const CZelObjects& objects, std::string& text)
+[[noreturn]] void Fail(const char* what, const std::string& first, const std::string& second)
 {
-    StringSink sink;
-    try {
-        XmlWriter out(sink);
-        out.Declaration();
-        out.Element("objects", [&] { WriteObjects(objects, out); });
-        out.Finish();
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-    text = std::move(sink.text);
-    return true;
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& saved, const std::string& resaved)
-{
-    std::fprintf(stderr, "%s\n--- saved:\n%s\n--- saved again:\n%s\n", what, saved.c_str(),
-                 resaved.c_str());
+    std::fprintf(stderr, "%s\n--- first:\n%s\n--- second:\n%s\n", what, first.c_str(),
+                 second.c_str());
     std::abort();
 }
 
@@ -59,19 +41,18 @@ bool Write(const CZelObjects& objects, std::string& text)
 
 void CheckLoadAndRoundTrip(std::string_view bytes)
 {
-    CZelPtr<CZelObjects> objects = Read(bytes);
-    std::string saved;
-    if (!objects || !Write(*objects, saved))
+    std::optional<std::string> saved = LoadAndSave(bytes, SpeedKit::Work::Threads);
+    std::optional<std::string> inLine = LoadAndSave(bytes, SpeedKit::Work::InLine);
+    if (saved != inLine)
+        Fail("A load on threads and one in line differ.", saved.value_or("(fails)"),
+             inLine.value_or("(fails)"));
+    if (!saved)
         return;
-    objects.Reset();
-    CZelPtr<CZelObjects> reloaded = Read(saved);
-    if (!reloaded)
-        Fail("A saved document does not load.", saved, "");
-    std::string resaved;
-    if (!Write(*reloaded, resaved))
-        Fail("A reloaded document cannot be saved.", saved, "");
-    if (resaved != saved)
-        Fail("A reloaded document saves differently.", saved, resaved);
+    std::optional<std::string> resaved = LoadAndSave(*saved, SpeedKit::Work::Threads);
+    if (!resaved)
+        Fail("A saved document does not load, or its save fails.", *saved, "");
+    if (*resaved != *saved)
+        Fail("A reloaded document saves differently.", *saved, *resaved);
 }
 
 } // namespace QorZel

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the XML tree and the document readers, and saves and reloads
-// whatever loads.
+// Feeds arbitrary bytes to the load a document goes through and saves and reloads whatever
+// loads.
 #include "fuzz/FuzzSupport.h"
 
 #include <cstddef>

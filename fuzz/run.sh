@@ -3,6 +3,8 @@
 # undefined-behaviour sanitizers and runs each for a bounded time:
 #   LoadFuzzer      arbitrary bytes, seeded from fuzz/seeds and the ZEL files under examples/
 #                   and tests/;
+#   StretchFuzzer   the same documents with one value stretched to end near the end of a block
+#                   the writer may hold;
 #   EncodingFuzzer  arbitrary bytes behind the declaration of an encoding that is decoded or
 #                   read through a table, seeded from fuzz/encoding-seeds.
 #
@@ -97,7 +99,7 @@ seed() {
     rm -rf "$folder"
     mkdir -p "$folder"
     case $2 in
-    LoadFuzzer)
+    LoadFuzzer | StretchFuzzer)
         find fuzz/seeds examples tests -type f \( -name '*.zel' -o -path 'tests/fixtures/*' \) \
             -size -64k -print0 2>/dev/null
         ;;

@@ -16,6 +16,12 @@ constexpr size_t kChunk = 1 << 18;
 // An unfinished token longer than this is read ahead to its end before the parser sees more.
 constexpr size_t kLongToken = kChunk;
 
+// Before 2.6.0, expat scans an unfinished token again from its start on every call, so a long
+// one costs the square of its length unless it is handed over whole or in growing pieces; from
+// 2.6.0 on it puts off those scans itself.
+constexpr bool kParserRescansLongTokens =
+    XML_MAJOR_VERSION * 10000 + XML_MINOR_VERSION * 100 + XML_MICRO_VERSION < 20600;
+
 // The most the parser is given in one call.
 constexpr size_t kMaxPiece = size_t(1) << 30;
 
@@ -294,7 +300,7 @@ bool XmlFeeder::Feed(XML_Parser parser)
 {
     for (;;) {
         size_t chunk = kChunk;
-        std::string_view pending = PendingBytes(parser);
+        std::string_view pending = kParserRescansLongTokens ? PendingBytes(parser) : "";
         if (pending.size() > kLongToken) {
             switch (ScanLongToken(pending)) {
             case Scan::TooManyAttributes:

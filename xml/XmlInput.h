@@ -66,10 +66,10 @@ private:
 inline constexpr size_t kMaxAttributes = 50000;
 
 // Hands a document to the parser piece by piece. It decides how the document is to be read,
-// decodes into UTF-8 what the parser cannot read itself, and holds a long token back (a huge
-// attribute value, comment or start tag) until it is complete: the parser scans an unfinished
-// token again from its start on every call, which would make a long one cost the square of
-// its length.
+// decodes into UTF-8 what the parser cannot read itself, and, with an expat older than 2.6.0,
+// holds a long token back (a huge attribute value, comment or start tag) until it is complete:
+// such a parser scans an unfinished token again from its start on every call, which would make a
+// long one cost the square of its length.
 class XmlFeeder
 {
 public:
