@@ -28,7 +28,13 @@ CHECK_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_i
 
 all: build
 
-# Installs the packages named in $(1) that are missing, as root; otherwise says how.
+# The locks of apt and dpkg, and how many seconds to wait for another run that holds one.
+APT_LOCKS := /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
+    /var/cache/apt/archives/lock
+APT_LOCK_WAIT := 300
+
+# Installs the packages named in $(1) that are missing, as root; otherwise says how. Another apt
+# or dpkg run is waited for: apt itself fails at once on the lists' lock.
 define install-missing
 @missing=""; \
 	for p in $(1); do \
@@ -37,7 +43,14 @@ define install-missing
 	if [ -n "$$missing" ]; then \
 	    if [ "$$(id -u)" = 0 ]; then \
 	        echo "Installing:$$missing"; \
-	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	        for second in $$(seq $(APT_LOCK_WAIT)); do \
+	            lslocks -n -o PATH | grep -qFx $(APT_LOCKS:%=-e %) || break; \
+	            [ $$second = 1 ] && echo "Another apt or dpkg run holds the package lock;" \
+	                "waiting for it (at most $$(($(APT_LOCK_WAIT) / 60)) minutes)..."; \
+	            sleep 1; \
+	        done; \
+	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+	            -o DPkg::Lock::Timeout=$(APT_LOCK_WAIT) $$missing; \
 	    else \
 	        echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	    fi; \
