@@ -72,7 +72,9 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 
-run: build
+# Only what the run needs; `make test` builds the rest.
+run: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target ZelCli -j$$(nproc)
 	$(BUILD_DIR)/ZelCli $(ARGS)
 
 test: build
