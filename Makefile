@@ -107,7 +107,7 @@ test-windows: windows
 # command), the sample road, how to set them up and the licence, the texts with Windows line
 # ends. The version is the one project() in CMakeLists.txt gives.
 WINDOWS_PACKAGE_FILES := ZelCli.exe quarvel-standin.dll quarvel-standin.exe
-ZEL_VERSION = $(shell sed -n 's/^project(ZelCli VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+ZEL_VERSION = $(shell sed -n 's/^project.ZelCli VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 WINDOWS_PACKAGE = $(WINDOWS_BUILD_DIR)/ZelCli-$(ZEL_VERSION)-windows.zip
 windows-package: windows
 	@[ -n "$(ZEL_VERSION)" ] || { echo "No version in CMakeLists.txt's project()." >&2; exit 1; }
