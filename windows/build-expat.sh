@@ -49,7 +49,8 @@ for version in $(apt-cache "${options[@]}" madison expat | awk '/Sources/ { prin
         break
     fi
     if grep -q "Failed to fetch .* 404 " <<<"$log"; then
-        echo "expat $version is listed but not on the mirror (yet or any more); taking an older one."
+        echo "expat $version is listed but not on the mirror (yet or any more);" \
+            "taking an older one."
     else
         printf '%s\n' "$log" >&2
     fi

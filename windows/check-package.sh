@@ -23,5 +23,6 @@ grep -q "^Version $version\." <<<"$readme" || fail "README.txt does not give the
 used=$( (grep -o '[A-Za-z0-9_.-]*\.\(exe\|dll\|txt\)' <<<"$readme" || true
          grep -o '/l [^ ]*' <<<"$readme" | cut -c4- || true) | sort -u)
 for file in $used; do
-    grep -qx "ZelCli/$file" <<<"$entries" || fail "README.txt uses $file, which is not in the package"
+    grep -qx "ZelCli/$file" <<<"$entries" ||
+        fail "README.txt uses $file, which is not in the package"
 done
