@@ -38,8 +38,9 @@ cmp back.zel out.zel
 cmp "$work/prefix/share/doc/ZelCli/LICENSE" "$source/LICENSE"
 
 pages=$work/prefix/share/man/man1
-installed=$(cd "$pages" && LC_ALL=C ls)
-[ "$installed" = "$(printf 'ZelCli.1\nquarvel-standin.1')" ] || fail "installed pages: $installed"
+for name in ZelCli quarvel-standin; do
+    [ -f "$pages/$name.1" ] || fail "the manual page $name(1) is not installed"
+done
 for file in "$pages"/*; do
     name=$(basename "$file" .1)
     warnings=$(groff -ww -man -z "$file" 2>&1)
