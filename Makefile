@@ -15,7 +15,7 @@ CHECK_PACKAGES := clang libclang-rt-dev
 # What the Windows build adds: the cross compiler, Wine to run the tests, and what it takes to
 # fetch and build expat from Debian's source package (and GoogleTest from Debian's sources).
 WINDOWS_PACKAGES := make cmake g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev autoconf automake \
-    libtool googletest zip
+    libtool googletest zip unzip
 
 # The sanitized builds of `make check`: any finding ends the run that made it.
 CHECK_DIR ?= build-check
@@ -31,7 +31,13 @@ TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 all: build
 
-# Installs the packages named in $(1) that are missing, as root; otherwise says how.
+# The locks of apt and dpkg, and how many seconds to wait for another run that holds one.
+APT_LOCKS := /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
+    /var/cache/apt/archives/lock
+APT_LOCK_WAIT := 300
+
+# Installs the packages named in $(1) that are missing, as root; otherwise says how. Another apt
+# or dpkg run is waited for: apt itself fails at once on the lists' lock.
 define install-missing
 @missing=""; \
 	for p in $(1); do \
@@ -40,7 +46,14 @@ define install-missing
 	if [ -n "$$missing" ]; then \
 	    if [ "$$(id -u)" = 0 ]; then \
 	        echo "Installing:$$missing"; \
-	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	        for second in $$(seq $(APT_LOCK_WAIT)); do \
+	            lslocks -n -o PATH | grep -qFx $(APT_LOCKS:%=-e %) || break; \
+	            [ $$second = 1 ] && echo "Another apt or dpkg run holds the package lock;" \
+	                "waiting for it (at most $$(($(APT_LOCK_WAIT) / 60)) minutes)..."; \
+	            sleep 1; \
+	        done; \
+	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+	            -o DPkg::Lock::Timeout=$(APT_LOCK_WAIT) $$missing; \
 	    else \
 	        echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	    fi; \
@@ -71,7 +84,9 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 
-run: build
+# Only what the run needs; `make test` builds the rest.
+run: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target ZelCli -j$$(nproc)
 	$(BUILD_DIR)/ZelCli $(ARGS)
 
 test: build
@@ -100,18 +115,26 @@ test-windows: windows
 	windows/test-windows.sh $(WINDOWS_BUILD_DIR)
 
 # The zip a Windows user unpacks: the program, the stand-in host (its COM DLL and control
-# command) and how to set them up, with Windows line ends.
+# command), the sample road, how to set them up and the licence, the texts with Windows line
+# ends. The version is the one project() in CMakeLists.txt gives.
 WINDOWS_PACKAGE_FILES := ZelCli.exe quarvel-standin.dll quarvel-standin.exe
+ZEL_VERSION = $(shell sed -n 's/^project.ZelCli VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+WINDOWS_PACKAGE = $(WINDOWS_BUILD_DIR)/ZelCli-$(ZEL_VERSION)-windows.zip
 windows-package: windows
-	rm -rf $(WINDOWS_BUILD_DIR)/package $(WINDOWS_BUILD_DIR)/ZelCli-windows.zip
+	@[ -n "$(ZEL_VERSION)" ] || { echo "No version in CMakeLists.txt's project()." >&2; exit 1; }
+	rm -rf $(WINDOWS_BUILD_DIR)/package $(WINDOWS_BUILD_DIR)/ZelCli-*windows.zip
 	mkdir -p $(WINDOWS_BUILD_DIR)/package/ZelCli
 	for file in $(WINDOWS_PACKAGE_FILES); do \
 	    x86_64-w64-mingw32-strip -o $(WINDOWS_BUILD_DIR)/package/ZelCli/$$file \
 	        $(WINDOWS_BUILD_DIR)/$$file || exit 1; \
 	done
-	sed 's/$$/\r/' windows/README-Windows.txt >$(WINDOWS_BUILD_DIR)/package/ZelCli/README.txt
-	cd $(WINDOWS_BUILD_DIR)/package && zip -q -r -X ../ZelCli-windows.zip ZelCli
-	@echo "$(WINDOWS_BUILD_DIR)/ZelCli-windows.zip"
+	sed -e 's/@ZEL_VERSION@/$(ZEL_VERSION)/' -e 's/$$/\r/' windows/README-Windows.txt \
+	    >$(WINDOWS_BUILD_DIR)/package/ZelCli/README.txt
+	sed 's/$$/\r/' LICENSE >$(WINDOWS_BUILD_DIR)/package/ZelCli/LICENSE.txt
+	cp examples/sample-road.zel $(WINDOWS_BUILD_DIR)/package/ZelCli/
+	cd $(WINDOWS_BUILD_DIR)/package && zip -q -r -X ../$(notdir $(WINDOWS_PACKAGE)) ZelCli
+	windows/check-package.sh $(WINDOWS_PACKAGE) $(ZEL_VERSION)
+	@echo "$(WINDOWS_PACKAGE)"
 
 bench: build
 	bench/run.sh $(BUILD_DIR)

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what was installed, from a folder of its own:
 # the sample loads and saves to its expected form, the installed stand-in host takes it and gives
-# it back, and the manual page formats.
+# it back, the licence is there, and every manual page formats without a warning, with the
+# version and its date in its title line and its SEE ALSO pages installed beside it.
 #
-# Usage: tests/install-check.sh BUILD-DIR SOURCE-DIR
+# Usage: tests/install-check.sh BUILD-DIR SOURCE-DIR VERSION DATE
 set -euo pipefail
 
 build=$1
 source=$2
+version=$3
+date=$4
 work=$(mktemp -d /tmp/zelcli-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir "$work/elsewhere"
@@ -27,6 +35,27 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work
 "$bin/ZelCli" /rv /s back.zel >/dev/null
 cmp back.zel out.zel
 
-page=$(MANWIDTH=80 man -l "$work/prefix/share/man/man1/ZelCli.1" 2>&1)
-grep -q '^EXIT STATUS' <<<"$page" || { echo "the manual page did not format: $page" >&2; exit 1; }
-echo "installed ZelCli runs the sample with and without the stand-in host; its manual page formats"
+cmp "$work/prefix/share/doc/ZelCli/LICENSE" "$source/LICENSE"
+
+pages=$work/prefix/share/man/man1
+for name in ZelCli quarvel-standin; do
+    [ -f "$pages/$name.1" ] || fail "the manual page $name(1) is not installed"
+done
+for file in "$pages"/*; do
+    name=$(basename "$file" .1)
+    warnings=$(groff -ww -man -z "$file" 2>&1)
+    [ -z "$warnings" ] || fail "$name(1) has warnings: $warnings"
+    page=$(MANWIDTH=80 MANPATH="$work/prefix/share/man" man "$name" 2>&1)
+    grep -q '^EXIT STATUS' <<<"$page" || fail "$name(1) did not format: $page"
+    title=${name^^}
+    grep -qE "^ZelCli $version +$date +$title\(1\)\$" <<<"$page" ||
+        fail "$name(1) does not end in version $version and date $date: $(tail -1 <<<"$page")"
+    see_also=$(awk '/^[^ ]/ { in_section = ($0 == "SEE ALSO"); next } in_section' <<<"$page" |
+               grep -o '[A-Za-z-]*(1)' || true)
+    [ -n "$see_also" ] || fail "$name(1) names no other page under SEE ALSO"
+    for see in $see_also; do
+        [ -f "$pages/${see%(1)}.1" ] || fail "$name(1) names $see, which is not installed"
+    done
+done
+echo "installed ZelCli runs the sample with and without the stand-in host; the licence is there;" \
+    "its manual pages format"

@@ -38,13 +38,21 @@ options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$
          -o "Dir::State::Status=/var/lib/dpkg/status" -o "APT::Sandbox::User=root" -qq)
 apt-get "${options[@]}" update
 # The newest version the archive still serves (a mirror may lack the newest one listed). The
-# archive's signatures and the source package's checksums are checked on the way in.
+# archive's signatures and the source package's checksums are checked on the way in. A version
+# the mirror does not serve gets a line of its own instead of apt's error; any other error is
+# shown as apt gives it.
 fetched=""
 for version in $(apt-cache "${options[@]}" madison expat | awk '/Sources/ { print $3 }' |
                  sort -u -r -V); do
-    if (cd "$root/expat-src" && apt-get "${options[@]}" source "expat=$version"); then
+    if log=$(cd "$root/expat-src" && apt-get "${options[@]}" source "expat=$version" 2>&1); then
         fetched=$version
         break
+    fi
+    if grep -q "Failed to fetch .* 404 " <<<"$log"; then
+        echo "expat $version is listed but not on the mirror (yet or any more);" \
+            "taking an older one."
+    else
+        printf '%s\n' "$log" >&2
     fi
     rm -rf "${root:?}/expat-src" && mkdir -p "$root/expat-src"
 done
