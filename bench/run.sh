@@ -17,8 +17,9 @@
 # its libraries), which weighs more in a small file than in a large one.
 #
 # Usage: bench/run.sh [BUILD_DIR]   (a release build; `make bench` passes build)
-# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=11 the runs of each command, and
-# BENCH_ZELCLI another build of the program to measure (an older one, for a comparison).
+# BENCH_SIZES="10 100" chooses the sizes in MB, BENCH_RUNS=11 the runs of each command,
+# BENCH_ZELCLI another build of the program to measure, and BENCH_BEFORE an older build to measure
+# beside it in the same runs, turn by turn, for a comparison of before and after a change.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -28,9 +29,11 @@ read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
 # where its threads landed, and the median of more runs moves less with that.
 runs=${BENCH_RUNS:-11}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
+before=${BENCH_BEFORE:-}
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
 require_built "$zelcli" "$generator" "$floor" "$build_dir/bench/Measure"
+[ -z "$before" ] || require_built "$before"
 require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a number: $runs"
@@ -46,7 +49,10 @@ declare -A name=(
     [noout]="xmllint --noout big.zel"
     [format]="xmllint --format big.zel"
     [copy]="dd big.zel to copy.zel, flushed"
+    [before_load]="ZelCli /l big.zel, before"
+    [before_save]="ZelCli /l big.zel /s out.zel, before"
 )
+[ -z "$before" ] || keys+=(before_load before_save)
 
 # The command of a key for the current files.
 run_key() {
@@ -60,6 +66,11 @@ run_key() {
         ;;
     noout) measure /dev/null xmllint --noout "$big" ;;
     format) measure /dev/null xmllint --format "$big" ;;
+    before_load) measure "$log" "$before" /l "$big" ;;
+    before_save)
+        rm -f "$out_before"
+        measure "$log" "$before" /l "$big" /s "$out_before"
+        ;;
     copy)
         rm -f "$copy"
         measure /dev/null dd if="$big" of="$copy" bs=1M conv=fdatasync status=none
@@ -145,6 +156,7 @@ for ((r = 1; r <= runs; ++r)); do
         for label in "${labels[@]}"; do
             big=$work/big-$label.zel
             out=$work/out-$label.zel
+            out_before=$work/out-before-$label.zel
             copy=$work/copy-$label.zel
             read -r code w c p <<<"$(run_key "$key")"
             [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
@@ -174,6 +186,14 @@ pair_ratio() {
     run_ratio "${values[${2%/*}.$3]}" "${values[${2#*/}.$3]}"
 }
 
+# pair_row LABEL A/B SIZE TARGET [peak]: the wall and cpu ratios of two commands on one file, and
+# with "peak" the ratio of their peaks.
+pair_row() {
+    local peak_ratio=
+    [ "${5:-}" = peak ] && peak_ratio=$(ratio "${peak[${2%/*}.$3]}" "${peak[${2#*/}.$3]}")
+    row "$1" "$(pair_ratio walls "$2" "$3")" "$(pair_ratio cpus "$2" "$3")" "$peak_ratio" "$4"
+}
+
 for size in "${sizes[@]}"; do
     big=$work/big-$size.zel
     out=$work/out-$size.zel
@@ -190,18 +210,23 @@ for size in "${sizes[@]}"; do
             "$(ratio "${peak[$key.$size]}" "$megabytes")"
     done
     row "ratios (median of the runs' own)" "wall" "cpu" "peak" "target"
-    row "  load / floor" "$(pair_ratio walls load/floor "$size")" \
-        "$(pair_ratio cpus load/floor "$size")" "" "<= 1.30"
-    row "  load and save / floor" "$(pair_ratio walls save/floor "$size")" \
-        "$(pair_ratio cpus save/floor "$size")" "" "<= 1.60"
-    row "  load / xmllint --noout" "$(pair_ratio walls load/noout "$size")" \
-        "$(pair_ratio cpus load/noout "$size")" \
-        "$(ratio "${peak[load.$size]}" "${peak[noout.$size]}")" ""
-    row "  load and save / xmllint --format" "$(pair_ratio walls save/format "$size")" \
-        "$(pair_ratio cpus save/format "$size")" \
-        "$(ratio "${peak[save.$size]}" "${peak[format.$size]}")" ""
+    pair_row "  load / floor" load/floor "$size" "<= 1.30"
+    pair_row "  load and save / floor" save/floor "$size" "<= 1.60"
+    pair_row "  load / xmllint --noout" load/noout "$size" "" peak
+    pair_row "  load and save / xmllint --format" save/format "$size" "" peak
     row "  peak of load and save / file size" "" "" \
         "$(ratio "${peak[save.$size]}" "$megabytes")" "<= 1.50"
+    if [ -n "$before" ]; then
+        same_before="differs from"
+        cmp -s "$out" "$work/out-before-$size.zel" && same_before="is identical to"
+        printf '  the file saved now %s the one saved before\n' "$same_before"
+        pair_row "  before: load / floor" before_load/floor "$size" ""
+        pair_row "  before: load and save / floor" before_save/floor "$size" ""
+        row "  before: peak of load and save / file size" "" "" \
+            "$(ratio "${peak[before_save.$size]}" "$megabytes")" ""
+        pair_row "  load / load before" load/before_load "$size" "" peak
+        pair_row "  load and save / load and save before" save/before_save "$size" "" peak
+    fi
 done
 
 if [ "${#sizes[@]}" -ge 2 ]; then
