@@ -39,21 +39,6 @@ char* MapOrThrow(size_t size)
     return static_cast<char*>(block);
 }
 
-// A mapped block with its pages touched, so that its taker pays for none; null when the system
-// has no memory.
-char* MapReady(size_t size)
-{
-    auto* block = static_cast<char*>(MapBlock(size));
-    if (!block)
-        return nullptr;
-    PopulateBlock(block, size);
-    // A virtual machine may still charge the first write to each page: paid here too.
-    auto* pages = static_cast<volatile char*>(block);
-    for (size_t page = 0; page < size; page += kSmallPage)
-        pages[page] = 0;
-    return block;
-}
-
 } // namespace
 
 BlockPool::BlockPool(Memory memory)
@@ -84,6 +69,25 @@ char* BlockPool::Fresh(size_t size)
     if (IsMapped(size))
         return MapOrThrow(size);
     return static_cast<char*>(::operator new(size));
+}
+
+// A fresh block with its pages touched, so that its taker pays for none; null when the system
+// has no memory.
+char* BlockPool::FreshReady(size_t size)
+{
+    char* block = nullptr;
+    try {
+        block = Fresh(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (IsMapped(size))
+        PopulateBlock(block, size);
+    // A virtual machine may still charge the first write to each page: paid here too.
+    auto* pages = reinterpret_cast<volatile char*>(block);
+    for (size_t page = 0; page < size; page += kSmallPage)
+        pages[page] = 0;
+    return block;
 }
 
 void BlockPool::Release(char* block, size_t size)
@@ -166,7 +170,7 @@ SBlock BlockPool::AllocateAnySize(size_t smallest, size_t freshSize)
 BlockPool::Prefetch::Prefetch(BlockPool& pool, uint64_t bytes, bool threaded)
     : m_pool(pool), m_blockSize(BlockSizeFor(bytes)), m_worker(threaded)
 {
-    if (!threaded || !pool.m_pages || bytes < kPrefetchFrom || !IsKeptSize(m_blockSize) ||
+    if (!threaded || !pool.m_keeps || bytes < kPrefetchFrom || !IsKeptSize(m_blockSize) ||
         pool.PrefetchedBlockSize())
         return;
     for (size_t i = 0; i < kReadyAhead; ++i)
@@ -200,7 +204,7 @@ BlockPool::Prefetch::~Prefetch()
 void BlockPool::Prefetch::MakeOneReady()
 {
     m_worker.Post([this] {
-        char* block = MapReady(m_blockSize);
+        char* block = m_pool.FreshReady(m_blockSize);
         if (!block)
             return; // the takers map their own, or fail as they would have
         std::lock_guard<std::mutex> lock(m_pool.m_mutex);

@@ -72,6 +72,7 @@ private:
     bool IsMapped(size_t size) const;
     bool Keeps(size_t size) const;
     char* Fresh(size_t size);
+    char* FreshReady(size_t size);
     void Release(char* block, size_t size);
     char* TakeReady(size_t size);
     SBlock TakeKept(size_t smallest, size_t largest);
@@ -87,7 +88,8 @@ private:
 // While it lives, blocks of one size are made ready ahead of use on a worker of its own, their
 // pages touched, so that the threads that take them from the pool do not wait for the system
 // to map them: on a virtual machine the first touch of a small page can cost more than the work
-// done on it. Only a pool of pages prefetches, only one prefetch at a time, and only on a thread
+// done on it. Only a pool of pages prefetches (from the heap too, in a build with
+// AddressSanitizer), only one prefetch at a time, and only on a thread
 // of its own: in line, a block is best made when it is asked for. Blocks still ready when it
 // goes are given back to the pool.
 class BlockPool::Prefetch
