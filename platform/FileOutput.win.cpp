@@ -1,5 +1,4 @@
 #include "platform/FileOutput.h"
-#include "platform/FileSteps.h"
 #include "platform/WideText.win.h"
 
 #include <windows.h>
@@ -82,14 +81,25 @@ void WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
-FileOutput::FileOutput(const std::string& path)
+SFileCalls::SFileCalls()
+    : flushFileBuffers([](void* file) { return static_cast<int>(FlushFileBuffers(file)); }),
+      moveFileEx([](const wchar_t* from, const wchar_t* to, unsigned long flags) {
+          return static_cast<int>(MoveFileExW(from, to, flags));
+      })
+{
+}
+
+FileOutput::FileOutput(const std::string& path) : FileOutput(path, SFileOutputOptions{}) {}
+
+FileOutput::FileOutput(const std::string& path, const SFileOutputOptions& options)
+    : m_calls(options.calls)
 {
     if (path.empty())
         throw FileWriteError{};
     m_target = path;
     std::wstring target = WidePath(path);
     DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !IsDiskFile(target))
+    if (attributes != INVALID_FILE_ATTRIBUTES && !options.ownFile && !IsDiskFile(target))
         return; // written in place
     // A read-only file stays as it is, though its folder would allow a replace.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -134,7 +144,7 @@ void FileOutput::Write(std::string_view bytes)
 
 bool FileOutput::FlushWritten()
 {
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
+    return m_calls.flushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
 }
 
 void FileOutput::Commit()
@@ -149,8 +159,7 @@ void FileOutput::Commit()
         return;
     }
     std::wstring target = WidePath(m_target);
-    if (!TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return flushedAhead && FlushWritten(); }))
+    if (!flushedAhead || !FlushWritten())
         throw FileWriteError{};
     if (_close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
@@ -161,10 +170,8 @@ void FileOutput::Commit()
     if (old != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(temporary.c_str(), old & kCarriedAttributes);
     // One rename that replaces the target and reaches the disk before it returns.
-    if (!TakeFileStep({FileStep::Replace, m_temporary, m_target}, [&] {
-            return MoveFileExW(temporary.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        }))
+    if (!m_calls.moveFileEx(temporary.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw FileWriteError{};
     m_committed = true;
 }
