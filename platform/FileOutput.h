@@ -55,6 +55,7 @@ public:
 
 private:
     void OpenFolder();
+    void PrepareReplace(bool ownFile);
     void CreateTemporary();
     void OpenInPlace();
     bool FlushWritten(); // the bytes written so far reach the disk

@@ -145,10 +145,21 @@ FileOutput::FileOutput(const std::string& path, const SFileOutputOptions& option
     if (m_stream >= 0)
         return; // written in place
     OpenFolder();
+    try {
+        PrepareReplace(options.ownFile);
+    } catch (...) {
+        close(m_folder); // no destructor runs for an object that was never made
+        throw;
+    }
+}
+
+// Decides between writing in place and replacing, and for a replace makes the temporary file.
+void FileOutput::PrepareReplace(bool ownFile)
+{
     struct stat info;
-    int follow = options.ownFile ? AT_SYMLINK_NOFOLLOW : 0;
+    int follow = ownFile ? AT_SYMLINK_NOFOLLOW : 0;
     bool exists = fstatat(m_folder, m_name.c_str(), &info, follow) == 0;
-    if (exists && !S_ISREG(info.st_mode) && !options.ownFile)
+    if (exists && !S_ISREG(info.st_mode) && !ownFile)
         return; // written in place
     if (exists && S_ISREG(info.st_mode)) {
         // A file the user may not write stays as it is, though its folder would allow a rename.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -290,6 +291,30 @@ TEST_F(FileCalls, AFailedFlushFailsTheSave)
         EXPECT_EQ(ReadFileBytes(target), row.content);
         EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"out.zel"});
     }
+}
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A save that fails before it has begun keeps nothing open, the target's folder included.
+TEST_F(FileCalls, AFailedStartKeepsNothingOpen)
+{
+    std::string target = m_dir.Write("out.zel", "old");
+    SFileOutputOptions refusing;
+    refusing.calls.openat = [](int, const char*, int, unsigned) {
+        errno = EACCES;
+        return -1;
+    };
+    size_t before = OpenDescriptors();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(FileOutput(target, refusing), FileWriteError);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
 // A target at the end of a path near the system's limit: the temporary file's longer path
