@@ -81,12 +81,10 @@ ComPtr<IHostRouteImport> FindRouteImport()
     return QueryHostInterface<IHostRouteImport>(RoadModuleData(document), IID_IHostRouteImport);
 }
 
-std::string MakeExchangeFilePath()
+void MakeExchangeFile(CTempFileGuard& file)
 {
-    std::string path;
-    if (!CreateTempFilePath(path, ".zel"))
+    if (!file.Create(".zel"))
         throw std::runtime_error(kNoTempFilePath);
-    return path;
 }
 
 void ReadActiveRoute(CZelDocument& document)
@@ -94,7 +92,8 @@ void ReadActiveRoute(CZelDocument& document)
     CoInitialize(nullptr);
     {
         ComPtr<IHostRoute> route = FindActiveRoute();
-        CTempFileGuard file(MakeExchangeFilePath());
+        CTempFileGuard file;
+        MakeExchangeFile(file);
         CBStr path(file.Path());
         CheckCall(route->Export(path.Get()), route, IID_IHostRoute);
         document.Load(file.Path());
@@ -108,7 +107,8 @@ void ImportDocument(const CZelDocument& document)
     CoInitialize(nullptr);
     {
         ComPtr<IHostRouteImport> import = FindRouteImport();
-        CTempFileGuard file(MakeExchangeFilePath());
+        CTempFileGuard file;
+        MakeExchangeFile(file);
         document.Save(file.Path());
         CBStr path(file.Path());
         LONG routeIndex = 0;

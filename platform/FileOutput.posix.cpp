@@ -1,11 +1,10 @@
 #include "platform/FileOutput.h"
 
-#include <array>
 #include <cerrno>
 #include <climits>
-#include <csignal>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,124 +94,82 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
-// Temporary files that a terminating signal removes before the process ends. The table and
-// the handlers change only while those signals are blocked, so the handler never sees them
-// half-changed, and no file exists unrecorded.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr size_t kPendingSlots = 8;
-char g_pending[kPendingSlots][PATH_MAX];
-size_t g_pendingCount = 0;
-struct sigaction g_previous[kEndingSignals.size()];
-
-class EndingSignalsBlocked
+// Six letters or digits for a temporary name, a new draw for each attempt.
+std::string RandomSuffix(uint64_t& state)
 {
-public:
-    EndingSignalsBlocked()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int signal : kEndingSignals)
-            sigaddset(&set, signal);
-        pthread_sigmask(SIG_BLOCK, &set, &m_old);
-    }
-    ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-
-private:
-    sigset_t m_old;
-};
-
-extern "C" void RemovePendingAndEnd(int signal)
-{
-    for (const char* path : g_pending) {
-        if (path[0] != '\0')
-            unlink(path);
-    }
-    // The default action ends the process once the handler returns and the signal unblocks.
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
-    raise(signal);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    state += 0x9E3779B97F4A7C15u; // splitmix64
+    uint64_t bits = state;
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    bits ^= bits >> 31;
+    std::string suffix;
+    for (int i = 0; i < 6; ++i, bits /= 62)
+        suffix += kLetters[bits % 62];
+    return suffix;
 }
 
-// Watches the ending signals that would otherwise end the process at once; an ignored signal
-// or someone else's handler is left alone.
-void InstallHandlers()
+uint64_t RandomSeed(const void* object)
 {
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-        sigaction(kEndingSignals[i], nullptr, &g_previous[i]);
-        if (g_previous[i].sa_handler != SIG_DFL || (g_previous[i].sa_flags & SA_SIGINFO))
-            continue;
-        struct sigaction handler = {};
-        handler.sa_handler = RemovePendingAndEnd;
-        for (int signal : kEndingSignals)
-            sigaddset(&handler.sa_mask, signal);
-        sigaction(kEndingSignals[i], &handler, nullptr);
-    }
-}
-
-void RestoreHandlers()
-{
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-        struct sigaction current;
-        sigaction(kEndingSignals[i], nullptr, &current);
-        if (current.sa_handler == RemovePendingAndEnd)
-            sigaction(kEndingSignals[i], &g_previous[i], nullptr);
-    }
-}
-
-// Creates the temporary file beside the target and records it for the signal handler.
-int CreatePending(std::string& pattern)
-{
-    EndingSignalsBlocked blocked;
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0 || pattern.size() >= PATH_MAX)
-        return fd;
-    for (char* slot : g_pending) {
-        if (slot[0] != '\0')
-            continue;
-        std::memcpy(slot, pattern.c_str(), pattern.size() + 1);
-        if (g_pendingCount++ == 0)
-            InstallHandlers();
-        break;
-    }
-    return fd;
-}
-
-// Forgets a temporary file, after removing it or after it took the target's name.
-void ForgetPending(const std::string& path)
-{
-    for (char* slot : g_pending) {
-        if (slot[0] == '\0' || path != slot)
-            continue;
-        slot[0] = '\0';
-        if (--g_pendingCount == 0)
-            RestoreHandlers();
-        return;
-    }
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t nanoseconds =
+        static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+    return nanoseconds ^ (static_cast<uint64_t>(getpid()) << 40) ^
+           reinterpret_cast<uintptr_t>(object);
 }
 
 } // namespace
 
 FileWriteError::FileWriteError() : systemError(errno) {}
 
+SFileCalls::SFileCalls()
+    : open([](const char* path, int flags) { return ::open(path, flags); }),
+      openat([](int folder, const char* name, int flags, unsigned mode) {
+          return ::openat(folder, name, flags, static_cast<mode_t>(mode));
+      }),
+      fchown([](int fd, unsigned owner, unsigned group) { return ::fchown(fd, owner, group); }),
+      fchmod([](int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }),
+      fdatasync(::fdatasync), fsync(::fsync), renameat(::renameat), unlinkat(::unlinkat)
+{
+}
+
 FileOutput::FileOutput(const std::string& path, const SpeedKit& kit)
-    : m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
+    : FileOutput(path, SFileOutputOptions{}, kit)
+{
+}
+
+FileOutput::FileOutput(const std::string& path, const SFileOutputOptions& options,
+                       const SpeedKit& kit)
+    : m_calls(options.calls), m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
 {
     if (path.empty())
         throw FileWriteError(ENOENT);
-    STarget target = ResolveTarget(path);
+    STarget target = options.ownFile ? STarget{path} : ResolveTarget(path);
     m_target = target.path;
     m_stream = target.stream;
     if (m_stream >= 0)
         return; // written in place
+    OpenFolder();
+    try {
+        PrepareReplace(options.ownFile);
+    } catch (...) {
+        close(m_folder); // no destructor runs for an object that was never made
+        throw;
+    }
+}
+
+// Decides between writing in place and replacing, and for a replace makes the temporary file.
+void FileOutput::PrepareReplace(bool ownFile)
+{
     struct stat info;
-    if (stat(m_target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return; // written in place
+    int follow = ownFile ? AT_SYMLINK_NOFOLLOW : 0;
+    bool exists = fstatat(m_folder, m_name.c_str(), &info, follow) == 0;
+    if (exists && !S_ISREG(info.st_mode) && !ownFile)
+        return; // written in place
+    if (exists && S_ISREG(info.st_mode)) {
         // A file the user may not write stays as it is, though its folder would allow a rename.
-        if (access(m_target.c_str(), W_OK) != 0)
+        if (faccessat(m_folder, m_name.c_str(), W_OK, 0) != 0)
             throw FileWriteError{};
         m_mode = info.st_mode & 07777;
         m_keepOwner = true;
@@ -221,11 +178,7 @@ FileOutput::FileOutput(const std::string& path, const SpeedKit& kit)
     } else {
         m_mode = 0666 & ~CurrentUmask();
     }
-    std::string pattern = FolderOf(m_target) + "/.zelcli-save-XXXXXX";
-    m_fd = CreatePending(pattern);
-    if (m_fd < 0)
-        throw FileWriteError{};
-    m_temporary = pattern;
+    CreateTemporary();
 }
 
 FileOutput::~FileOutput()
@@ -233,11 +186,49 @@ FileOutput::~FileOutput()
     m_flushAhead.Finish();
     if (m_fd >= 0)
         close(m_fd);
-    if (m_committed || m_temporary.empty())
-        return;
-    EndingSignalsBlocked blocked;
-    unlink(m_temporary.c_str());
-    ForgetPending(m_temporary);
+    if (!m_committed && !m_temporary.empty()) {
+        EndingSignalsBlocked blocked;
+        m_calls.unlinkat(m_folder, m_temporary.c_str(), 0);
+        m_removal.Forget();
+    }
+    if (m_folder >= 0)
+        close(m_folder);
+}
+
+// Every name is taken in the folder itself, so a target is reachable wherever its path is, even
+// where a longer path beside it would not be. A folder that may be written but not read is
+// still used; it is only not flushed.
+void FileOutput::OpenFolder()
+{
+    size_t slash = m_target.rfind('/');
+    m_name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    std::string folder = FolderOf(m_target);
+    m_folder = m_calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderFlushable = m_folder >= 0;
+    if (m_folder < 0)
+        m_folder = m_calls.open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        throw FileWriteError{};
+}
+
+// A new file beside the target, recorded for the signal handler as it is made.
+void FileOutput::CreateTemporary()
+{
+    uint64_t random = RandomSeed(this);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string name = ".zelcli-save-" + RandomSuffix(random);
+        EndingSignalsBlocked blocked;
+        m_fd = m_calls.openat(m_folder, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            m_temporary = name;
+            m_removal.Record(m_folder, name);
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw FileWriteError{};
 }
 
 void FileOutput::OpenInPlace()
@@ -246,7 +237,7 @@ void FileOutput::OpenInPlace()
         // A copy of the descriptor, so the stream itself stays open for the lines that follow.
         m_fd = fcntl(m_stream, F_DUPFD_CLOEXEC, 0);
     } else {
-        m_fd = open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        m_fd = openat(m_folder, m_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         struct stat info;
         // A regular file put in the device's place since is never written in place.
         if (m_fd >= 0 && (fstat(m_fd, &info) != 0 || S_ISREG(info.st_mode))) {
@@ -272,7 +263,7 @@ void FileOutput::Write(std::string_view bytes)
 
 bool FileOutput::FlushWritten()
 {
-    return fdatasync(m_fd) == 0;
+    return m_calls.fdatasync(m_fd) == 0;
 }
 
 void FileOutput::Commit()
@@ -286,37 +277,29 @@ void FileOutput::Commit()
         m_committed = true;
         return;
     }
-    if (m_keepOwner) {
-        // Only root gives a file to another owner; for anyone else the content matters more.
-        TakeFileStep(
-            {.step = FileStep::Owner, .path = m_temporary, .owner = m_owner, .group = m_group},
-            [&] { return fchown(m_fd, m_owner, m_group) == 0; });
-    }
-    if (!TakeFileStep({.step = FileStep::Mode, .path = m_temporary, .mode = m_mode},
-                      [&] { return fchmod(m_fd, m_mode) == 0; }) ||
-        !TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return flushedAhead && fsync(m_fd) == 0; }))
+    // Only root gives a file to another owner; for anyone else the content matters more.
+    if (m_keepOwner)
+        m_calls.fchown(m_fd, m_owner, m_group);
+    if (m_calls.fchmod(m_fd, m_mode) != 0 || !flushedAhead || m_calls.fsync(m_fd) != 0)
         throw FileWriteError{};
     if (close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
+    Replace();
+}
+
+void FileOutput::Replace()
+{
     {
         EndingSignalsBlocked blocked;
-        if (!TakeFileStep({FileStep::Replace, m_temporary, m_target},
-                          [&] { return rename(m_temporary.c_str(), m_target.c_str()) == 0; }))
+        if (m_calls.renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0)
             throw FileWriteError{};
         m_committed = true;
-        ForgetPending(m_temporary);
+        m_removal.Forget();
     }
-    // The new name reaches the disk with its folder; the content is already there.
-    std::string folder = FolderOf(m_target);
-    TakeFileStep({.step = FileStep::FlushFolder, .path = folder}, [&] {
-        int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        fsync(fd);
-        close(fd);
-        return true;
-    });
+    // The new name reaches the disk with its folder; until it has, the save has not succeeded.
+    // A file system that keeps no folder flushes of its own says so with EINVAL.
+    if (m_folderFlushable && m_calls.fsync(m_folder) != 0 && errno != EINVAL)
+        throw FileWriteError{};
 }
 
 } // namespace QorZel

@@ -1,5 +1,4 @@
 #include "platform/FileOutput.h"
-#include "platform/FileSteps.h"
 #include "platform/WideText.win.h"
 
 #include <windows.h>
@@ -84,15 +83,29 @@ void WriteAll(int fd, std::string_view bytes)
 
 FileWriteError::FileWriteError() : systemError(static_cast<int>(GetLastError())) {}
 
+SFileCalls::SFileCalls()
+    : flushFileBuffers([](void* file) { return static_cast<int>(FlushFileBuffers(file)); }),
+      moveFileEx([](const wchar_t* from, const wchar_t* to, unsigned long flags) {
+          return static_cast<int>(MoveFileExW(from, to, flags));
+      })
+{
+}
+
 FileOutput::FileOutput(const std::string& path, const SpeedKit& kit)
-    : m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
+    : FileOutput(path, SFileOutputOptions{}, kit)
+{
+}
+
+FileOutput::FileOutput(const std::string& path, const SFileOutputOptions& options,
+                       const SpeedKit& kit)
+    : m_calls(options.calls), m_flushAhead([this] { return FlushWritten(); }, kit.Threads())
 {
     if (path.empty())
         throw FileWriteError(ERROR_PATH_NOT_FOUND);
     m_target = path;
     std::wstring target = WidePath(path);
     DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !IsDiskFile(target))
+    if (attributes != INVALID_FILE_ATTRIBUTES && !options.ownFile && !IsDiskFile(target))
         return; // written in place
     // A read-only file stays as it is, though its folder would allow a replace.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -137,7 +150,7 @@ void FileOutput::Write(std::string_view bytes)
 
 bool FileOutput::FlushWritten()
 {
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
+    return m_calls.flushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
 }
 
 void FileOutput::Commit()
@@ -152,8 +165,7 @@ void FileOutput::Commit()
         return;
     }
     std::wstring target = WidePath(m_target);
-    if (!TakeFileStep({.step = FileStep::FlushFile, .path = m_temporary},
-                      [&] { return flushedAhead && FlushWritten(); }))
+    if (!flushedAhead || !FlushWritten())
         throw FileWriteError{};
     if (_close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
@@ -164,10 +176,8 @@ void FileOutput::Commit()
     if (old != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(temporary.c_str(), old & kCarriedAttributes);
     // One rename that replaces the target and reaches the disk before it returns.
-    if (!TakeFileStep({FileStep::Replace, m_temporary, m_target}, [&] {
-            return MoveFileExW(temporary.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        }))
+    if (!m_calls.moveFileEx(temporary.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw FileWriteError{};
     m_committed = true;
 }

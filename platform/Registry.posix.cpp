@@ -18,6 +18,10 @@ namespace {
 std::mutex g_rootsMutex;
 SRegistryRoots g_roots;
 
+// Far beyond any value this program reads or writes (a library's path, a language's name), and
+// as much as the Windows registry advises for one value.
+constexpr uint64_t kValueLimit = 1 << 20;
+
 std::string DefaultCurrentUserSoftware()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -104,7 +108,7 @@ bool RegistryKey::SetValue(std::string_view name, std::string_view data) const
     if (m_folder.empty())
         return false;
     try {
-        FileOutput file(m_folder + '/' + std::string(name));
+        FileOutput file(m_folder + '/' + std::string(name), {.ownFile = true, .calls = {}});
         file.Write(data);
         file.Commit();
     } catch (const FileWriteError&) {
@@ -131,11 +135,16 @@ bool RegistryKey::HasValue(std::string_view name) const
     return stat((m_folder + '/' + std::string(name)).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// A value file is read without following a link, and only when it is a regular file within the
+// limit: nothing in its place can make a read wait or fill the memory.
 std::optional<std::string> RegistryKey::ReadValue(std::string_view name) const
 {
-    if (!HasValue(name))
+    if (m_folder.empty())
         return std::nullopt;
-    return ReadWholeFile(m_folder + '/' + std::string(name));
+    OwnFile file;
+    if (file.Open(m_folder + '/' + std::string(name), kValueLimit) != EOwnFile::Opened)
+        return std::nullopt;
+    return file.ReadAll();
 }
 
 void SetRegistryRoots(const SRegistryRoots& roots)

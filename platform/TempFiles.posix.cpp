@@ -13,17 +13,37 @@ namespace {
 std::mutex g_fallbackMutex;
 std::string g_fallback = "/tmp";
 
-bool IsFolder(const std::string& path)
+// Whether others than the user (and root) are kept from renaming or removing entries of the
+// folder: it belongs to the user or root, and it is not writable by everyone unless sticky.
+bool KeepsOthersOut(const struct stat& folder)
 {
-    struct stat info;
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (folder.st_uid != 0 && folder.st_uid != geteuid())
+        return false;
+    return !(folder.st_mode & S_IWOTH) || (folder.st_mode & S_ISVTX);
 }
 
-std::string WithSeparator(std::string folder)
+// The folder at path, without links, when it and every folder above it keep others out: a
+// private folder inside one that everyone may write can itself be renamed away.
+std::optional<std::string> UsableFolder(const std::string& path)
 {
-    if (folder.back() != '/')
-        folder += '/';
-    return folder;
+    if (path.empty())
+        return std::nullopt;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    std::string real = resolved;
+    std::free(resolved);
+    struct stat info;
+    if (stat(real.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    for (std::string folder = real;;) {
+        if (stat(folder.c_str(), &info) != 0 || !KeepsOthersOut(info))
+            return std::nullopt;
+        if (folder == "/")
+            return real == "/" ? real : real + '/';
+        size_t slash = folder.rfind('/');
+        folder = slash == 0 ? "/" : folder.substr(0, slash);
+    }
 }
 
 } // namespace
@@ -31,16 +51,14 @@ std::string WithSeparator(std::string folder)
 std::optional<std::string> GetTempFolder()
 {
     const char* named = std::getenv("TMPDIR");
-    if (named && IsFolder(named))
-        return WithSeparator(named);
+    if (std::optional<std::string> folder = UsableFolder(named ? named : ""))
+        return folder;
     std::string fallback;
     {
         std::lock_guard lock(g_fallbackMutex);
         fallback = g_fallback;
     }
-    if (IsFolder(fallback))
-        return WithSeparator(fallback);
-    return std::nullopt;
+    return UsableFolder(fallback);
 }
 
 void SetTempFolderFallback(const std::string& folder)
@@ -49,20 +67,30 @@ void SetTempFolderFallback(const std::string& folder)
     g_fallback = folder.empty() ? "/tmp" : folder;
 }
 
-ENewFile CreateNewPrivateFile(const std::string& path)
+ENewFile CreateNewPrivateFile(const std::string& path, RemovedOnEndingSignal* removal)
 {
     int fd;
-    do {
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    int error = 0;
+    {
+        EndingSignalsBlocked blocked;
+        do {
+            fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        error = errno;
+        if (fd >= 0 && removal)
+            removal->Record(path);
+    }
     if (fd < 0)
-        return errno == EEXIST ? ENewFile::Taken : ENewFile::Failed;
+        return error == EEXIST ? ENewFile::Taken : ENewFile::Failed;
     // The user's umask narrows the mode further; the file is meant to be 0600 exactly.
     bool privateMode = fchmod(fd, 0600) == 0;
     close(fd);
     if (privateMode)
         return ENewFile::Created;
+    EndingSignalsBlocked blocked;
     unlink(path.c_str());
+    if (removal)
+        removal->Forget();
     return ENewFile::Failed;
 }
 

@@ -18,7 +18,7 @@ void SetTempFolderFallback(const std::string&)
     // The system's own rules (TMP, TEMP, the user's profile, the Windows folder) always give one.
 }
 
-ENewFile CreateNewPrivateFile(const std::string& path)
+ENewFile CreateNewPrivateFile(const std::string& path, RemovedOnEndingSignal*)
 {
     // The user's temporary folder already lets no one else in; the new file inherits that.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -130,7 +130,19 @@ protected:
     {
     }
 
-    SDocument ReadDocument() const { return this->m_store.Read().Document(m_documentId); }
+    // The state, read again only when it changed, and the document in it; fails once the
+    // document is closed.
+    struct SDocumentNow
+    {
+        std::shared_ptr<const SState> state;
+        const SDocument& document;
+    };
+    SDocumentNow ReadDocument() const
+    {
+        std::shared_ptr<const SState> state = this->m_store.Read();
+        const SDocument& document = state->Document(m_documentId);
+        return {std::move(state), document};
+    }
 
     const unsigned m_documentId;
 };
@@ -147,7 +159,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override
     {
         return Guard(
-            [&] { Out(name) = NewBStr(m_store.Read().Route(m_documentId, m_routeId).name); });
+            [&] { Out(name) = NewBStr(m_store.Read()->Route(m_documentId, m_routeId).name); });
     }
     HRESULT STDMETHODCALLTYPE get_Id(BSTR* id) override
     {
@@ -216,20 +228,22 @@ public:
     {
         return Guard([&] {
             Out(route);
-            unsigned active = ReadDocument().activeRoute;
+            unsigned active = ReadDocument().document.activeRoute;
             if (active != 0)
                 *route = Hand<IHostRoute>(new CRoute(m_store, m_documentId, active));
         });
     }
     HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
     {
-        return Guard([&] { Out(count) = static_cast<LONG>(ReadDocument().routes.size()); });
+        return Guard(
+            [&] { Out(count) = static_cast<LONG>(ReadDocument().document.routes.size()); });
     }
     HRESULT STDMETHODCALLTYPE get_Item(LONG index, IUnknown** route) override
     {
         return Guard([&] {
             Out(route);
-            std::vector<SRoute> routes = ReadDocument().routes;
+            SDocumentNow now = ReadDocument();
+            const std::vector<SRoute>& routes = now.document.routes;
             if (index < 0 || static_cast<size_t>(index) >= routes.size())
                 throw CComError(E_INVALIDARG);
             unsigned routeId = routes[static_cast<size_t>(index)].id;
@@ -273,7 +287,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override
     {
-        return Guard([&] { Out(name) = NewBStr(ReadDocument().title); });
+        return Guard([&] { Out(name) = NewBStr(ReadDocument().document.title); });
     }
     HRESULT STDMETHODCALLTYPE get_Id(BSTR* id) override
     {
@@ -347,7 +361,7 @@ HRESULT CApplication::get_ActiveDocument(IHostDocument** document)
 {
     return Guard([&] {
         Out(document);
-        unsigned open = m_store.Read().openDocument;
+        unsigned open = m_store.Read()->openDocument;
         if (open != 0)
             *document = Hand<IHostDocument>(new CDocument(m_store, open));
     });

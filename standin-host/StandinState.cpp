@@ -6,17 +6,65 @@
 #include "platform/TempFiles.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace QorZel::Standin {
+
+// The state last read, with its file held open: while it is open, no other file can take its
+// identity, so an unchanged identity means the state is unchanged.
+struct SStateCache
+{
+    std::mutex mutex;
+    std::unique_ptr<OwnFile> file;
+    std::shared_ptr<const SState> state;
+    unsigned reads = 0;
+};
+
 namespace {
 
 const char* const kStateHeading = "Quarvel stand-in state 1";
 
+// Some 2 million routes; a file beyond it is not the stand-in host's.
+constexpr uint64_t kStateLimit = uint64_t{64} << 20;
+// Route files and the files given to import or export are read as the files they are.
+constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+
 [[noreturn]] void Fail(const std::string& message)
 {
     throw std::runtime_error(message);
+}
+
+std::string WhyNot(EOwnFile result)
+{
+    switch (result) {
+    case EOwnFile::Link:
+        return "it is a symbolic link";
+    case EOwnFile::NotRegular:
+        return "it is not a regular file";
+    case EOwnFile::TooLarge:
+        return "it is larger than " + std::to_string(kStateLimit) + " bytes";
+    default:
+        return "it cannot be opened";
+    }
+}
+
+[[noreturn]] void FailToRead(EOwnFile result, const std::string& path)
+{
+    if (result == EOwnFile::Failed || result == EOwnFile::Missing)
+        Fail("Cannot read " + path + ".");
+    Fail("The stand-in host does not read " + path + ": " + WhyNot(result) + ".");
+}
+
+[[noreturn]] void FailToWrite(EOwnFile result, const std::string& path)
+{
+    if (result == EOwnFile::Failed || result == EOwnFile::Missing)
+        Fail("Cannot write the file " + path + ".");
+    Fail("Cannot write the file " + path + ": " + WhyNot(result) + ".");
 }
 
 // Texts are stored as one word: '%', blanks, control characters and DEL as %XX.
@@ -81,54 +129,107 @@ std::string Serialize(const SState& state)
     return out.str();
 }
 
-// One line of the state file: a keyword, numbers, and a text at the end where the kind has one.
-bool ParseLine(const std::string& line, SState& state)
+// The words of a line, split at blanks.
+std::vector<std::string_view> Words(std::string_view line)
 {
-    std::istringstream in(line);
-    std::string keyword, word;
-    unsigned first = 0, second = 0;
-    in >> keyword;
-    if (keyword == "next" || keyword == "open") {
-        if (!(in >> first) || (in >> word))
-            return false;
-        (keyword == "next" ? state.nextId : state.openDocument) = first;
-        return true;
+    std::vector<std::string_view> words;
+    while (!line.empty()) {
+        size_t start = line.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        line.remove_prefix(start);
+        size_t end = std::min(line.find(' '), line.size());
+        words.push_back(line.substr(0, end));
+        line.remove_prefix(end);
     }
-    if (keyword != "document" && keyword != "route")
-        return false;
+    return words;
+}
+
+// A number of decimal digits only, without sign, that fits.
+bool ParseNumber(std::string_view word, unsigned& number)
+{
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+    return error == std::errc() && end == word.data() + word.size() && !word.empty() &&
+           word[0] != '-' && word[0] != '+';
+}
+
+// One line of the state file: a keyword, numbers, and a text at the end where the kind has one.
+bool ParseLine(std::string_view line, SState& state)
+{
+    std::vector<std::string_view> words = Words(line);
+    if (words.size() == 2 && (words[0] == "next" || words[0] == "open"))
+        return ParseNumber(words[1], words[0] == "next" ? state.nextId : state.openDocument);
+    unsigned first = 0, second = 0;
     std::string text;
-    if (!(in >> first >> second >> word) || !UnescapeText(word, text) || (in >> word))
+    if (words.size() != 4 || !ParseNumber(words[1], first) || !ParseNumber(words[2], second) ||
+        !UnescapeText(std::string(words[3]), text))
         return false;
-    if (keyword == "document") {
+    if (words[0] == "document") {
         state.documents.push_back({first, text, {}, second});
         return true;
     }
-    if (state.documents.empty() || state.documents.back().id != first)
+    if (words[0] != "route" || state.documents.empty() || state.documents.back().id != first)
         return false;
     state.documents.back().routes.push_back({second, text});
     return true;
 }
 
+// Ids in order, from 1 and below the next one, so that a new one is never one in use.
+template <class List> bool IdsInOrder(const List& list, unsigned nextId)
+{
+    unsigned last = 0;
+    for (const auto& item : list) {
+        if (item.id <= last || item.id >= nextId)
+            return false;
+        last = item.id;
+    }
+    return true;
+}
+
+bool IdsInOrder(const SState& state)
+{
+    if (state.nextId == 0 || !IdsInOrder(state.documents, state.nextId))
+        return false;
+    return std::all_of(
+        state.documents.begin(), state.documents.end(),
+        [&](const SDocument& document) { return IdsInOrder(document.routes, state.nextId); });
+}
+
 SState Parse(const std::string& text, const std::string& file)
 {
-    std::istringstream in(text);
-    std::string line;
+    std::string_view rest = text;
     SState state;
-    if (!std::getline(in, line) || line != kStateHeading)
-        Fail("The stand-in host's state " + file + " is damaged.");
-    while (std::getline(in, line)) {
-        if (!ParseLine(line, state))
+    bool first = true;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        bool valid = first ? line == kStateHeading : ParseLine(line, state);
+        if (!valid)
             Fail("The stand-in host's state " + file + " is damaged.");
+        first = false;
     }
+    if (first || !IdsInOrder(state))
+        Fail("The stand-in host's state " + file + " is damaged.");
     return state;
 }
 
+// The item of the id in a list ordered by id, or the list's end.
 template <class List> auto FindById(List& list, unsigned id)
 {
-    return std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.id == id; });
+    auto found = std::lower_bound(list.begin(), list.end(), id,
+                                  [](const auto& item, unsigned value) { return item.id < value; });
+    return found != list.end() && found->id == id ? found : list.end();
 }
 
 } // namespace
+
+unsigned SState::TakeId()
+{
+    if (nextId == std::numeric_limits<unsigned>::max())
+        Fail("The stand-in host has no ids left for new documents and routes.");
+    return nextId++;
+}
 
 SDocument& SState::Document(unsigned id)
 {
@@ -152,6 +253,11 @@ const SRoute& SState::Route(unsigned documentId, unsigned routeId) const
     return *found;
 }
 
+CStateStore::CStateStore(std::string folder)
+    : m_folder(std::move(folder)), m_cache(std::make_shared<SStateCache>())
+{
+}
+
 CStateStore CStateStore::ForUser()
 {
     return CStateStore(UserDataFolder() + "/Torvask/Quarvel");
@@ -159,29 +265,56 @@ CStateStore CStateStore::ForUser()
 
 std::string CStateStore::RouteFile(unsigned routeId) const
 {
-    return m_folder + "/routes/" + std::to_string(routeId) + ".zel";
+    return RoutesFolder() + "/" + std::to_string(routeId) + ".zel";
 }
 
-SState CStateStore::ReadUnlocked() const
+// A linked routes/ would have routes written and removed elsewhere.
+void CStateStore::CheckRoutesFolder() const
 {
-    std::optional<std::string> text = ReadWholeFile(StateFile());
+    if (!IsFolderItself(RoutesFolder()))
+        Fail("The stand-in host's folder " + RoutesFolder() + " is not a folder of its own.");
+}
+
+// Reading an unchanged state again costs opening it, not reading and parsing it.
+std::shared_ptr<const SState> CStateStore::ReadUnlocked() const
+{
+    auto file = std::make_unique<OwnFile>();
+    EOwnFile opened = file->Open(StateFile(), kStateLimit);
+    if (opened == EOwnFile::Missing)
+        return std::make_shared<const SState>();
+    if (opened != EOwnFile::Opened)
+        FailToRead(opened, StateFile());
+    std::lock_guard lock(m_cache->mutex);
+    if (m_cache->file && m_cache->file->SameAs(*file))
+        return m_cache->state;
+    std::optional<std::string> text = file->ReadAll();
     if (!text)
-        return SState{};
-    return Parse(*text, StateFile());
+        Fail("Cannot read " + StateFile() + ".");
+    ++m_cache->reads;
+    m_cache->state = std::make_shared<const SState>(Parse(*text, StateFile()));
+    m_cache->file = std::move(file);
+    return m_cache->state;
 }
 
-SState CStateStore::Read() const
+std::shared_ptr<const SState> CStateStore::Read() const
 {
-    if (!ReadWholeFile(StateFile()))
-        return SState{}; // nothing was ever stored: nothing to lock either
+    OwnFile state;
+    if (state.Open(StateFile(), kStateLimit) == EOwnFile::Missing)
+        return std::make_shared<const SState>(); // nothing was ever stored: nothing to lock either
     CFileLock lock(LockFile(), CFileLock::EMode::Shared);
     return ReadUnlocked();
+}
+
+unsigned CStateStore::StateReads() const
+{
+    std::lock_guard lock(m_cache->mutex);
+    return m_cache->reads;
 }
 
 void CStateStore::Write(const SState& state) const
 {
     try {
-        FileOutput file(StateFile());
+        FileOutput file(StateFile(), {.ownFile = true, .calls = {}});
         file.Write(Serialize(state));
         file.Commit();
     } catch (const FileWriteError&) {
@@ -191,10 +324,11 @@ void CStateStore::Write(const SState& state) const
 
 template <class Work> void CStateStore::Change(Work&& work) const
 {
-    if (!CreateFolders(m_folder + "/routes"))
-        Fail("Cannot create the folder " + m_folder + "/routes.");
+    if (!CreateFolders(RoutesFolder()))
+        Fail("Cannot create the folder " + RoutesFolder() + ".");
+    CheckRoutesFolder();
     CFileLock lock(LockFile(), CFileLock::EMode::Exclusive);
-    SState state = ReadUnlocked();
+    SState state = *ReadUnlocked();
     work(state);
     Write(state);
 }
@@ -203,7 +337,7 @@ unsigned CStateStore::NewDocument(const std::string& title) const
 {
     unsigned id = 0;
     Change([&](SState& state) {
-        id = state.nextId++;
+        id = state.TakeId();
         state.documents.push_back({id, title, {}, 0});
         state.openDocument = id;
     });
@@ -239,14 +373,21 @@ void CStateStore::Close(unsigned documentId) const
 
 long CStateStore::Import(unsigned documentId, const std::string& path) const
 {
+    // The file given is read as it is: not through a link, and not when it is no regular file.
     CZelDocument content;
-    content.Load(path);
+    OwnFile file;
+    EOwnFile opened = file.Open(path, kNoLimit);
+    if (opened == EOwnFile::Link || opened == EOwnFile::NotRegular)
+        FailToRead(opened, path);
+    content.Load(opened == EOwnFile::Opened ? file.Path() : path);
     unsigned routeId = 0;
     long index = 0;
     try {
         Change([&](SState& state) {
             SDocument& document = state.Document(documentId);
-            routeId = state.nextId++;
+            routeId = state.TakeId();
+            // A new id names no route, so whatever has its name is a leftover.
+            RemoveFile(RouteFile(routeId));
             content.Save(RouteFile(routeId));
             index = static_cast<long>(document.routes.size());
             document.routes.push_back({routeId, "Route " + std::to_string(index + 1)});
@@ -271,17 +412,18 @@ void CStateStore::ActivateRoute(unsigned documentId, unsigned routeId) const
 void CStateStore::Export(unsigned documentId, unsigned routeId, const std::string& path) const
 {
     CFileLock lock(LockFile(), CFileLock::EMode::Shared);
-    ReadUnlocked().Route(documentId, routeId);
-    std::optional<std::string> bytes = ReadWholeFile(RouteFile(routeId));
-    if (!bytes)
+    ReadUnlocked()->Route(documentId, routeId);
+    CheckRoutesFolder();
+    OwnFile route;
+    EOwnFile opened = route.Open(RouteFile(routeId), kNoLimit);
+    if (opened == EOwnFile::Missing)
         Fail("The file of the route is missing: " + RouteFile(routeId) + ".");
-    try {
-        FileOutput file(path);
-        file.Write(*bytes);
-        file.Commit();
-    } catch (const FileWriteError&) {
-        Fail("Cannot write the file " + path + ".");
-    }
+    if (opened != EOwnFile::Opened)
+        FailToRead(opened, RouteFile(routeId));
+    // The file asked for is filled where it is, never through a link (ZelCli made it empty).
+    EOwnFile copied = route.CopyTo(path);
+    if (copied != EOwnFile::Opened)
+        FailToWrite(copied, path);
 }
 
 std::vector<std::string> CStateStore::AlignmentNames(unsigned documentId, unsigned routeId) const
@@ -289,8 +431,13 @@ std::vector<std::string> CStateStore::AlignmentNames(unsigned documentId, unsign
     CZelDocument content;
     {
         CFileLock lock(LockFile(), CFileLock::EMode::Shared);
-        ReadUnlocked().Route(documentId, routeId);
-        content.Load(RouteFile(routeId));
+        ReadUnlocked()->Route(documentId, routeId);
+        CheckRoutesFolder();
+        OwnFile route;
+        EOwnFile opened = route.Open(RouteFile(routeId), kNoLimit);
+        if (opened != EOwnFile::Opened && opened != EOwnFile::Missing)
+            FailToRead(opened, RouteFile(routeId));
+        content.Load(opened == EOwnFile::Opened ? route.Path() : RouteFile(routeId));
     }
     std::vector<std::string> names;
     if (content.objects && content.objects->roadConstruction) {

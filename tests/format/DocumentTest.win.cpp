@@ -1,7 +1,7 @@
 #include "EnglishMessages.h"
 #include "TestSupport.h"
 #include "format/DocumentFixture.h"
-#include "platform/FileSteps.h"
+#include "platform/FileOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -120,56 +120,89 @@ TEST_F(DocumentOnWindows, SaveToTheNullDeviceWritesInPlace)
     EXPECT_EQ(ErrorOf([&] { m_document.Save("NUL"); }), "(no error)");
 }
 
-// Records every step of the replacements made while it lives.
-class FileStepsOnWindows : public DocumentOnWindows
+// The calls of the replacement that the system was asked for, in order; each goes on to the
+// system's own, after what the test put before it.
+class FileCallsOnWindows : public DocumentOnWindows
 {
 protected:
-    FileStepsOnWindows()
+    FileCallsOnWindows()
     {
-        WatchFileSteps([this](const SFileStep& step) { m_steps.push_back(step); });
+        SFileCalls system;
+        m_options.calls.flushFileBuffers = [this, system](void* file) {
+            m_log.push_back("FlushFileBuffers");
+            return system.flushFileBuffers(file);
+        };
+        m_options.calls.moveFileEx = [this, system](const wchar_t* from, const wchar_t* to,
+                                                    unsigned long flags) {
+            m_log.push_back("MoveFileEx " + NarrowOf(from) + " " + NarrowOf(to) +
+                            (flags & MOVEFILE_WRITE_THROUGH ? " write-through" : ""));
+            if (m_beforeMove)
+                m_beforeMove();
+            return system.moveFileEx(from, to, flags);
+        };
     }
-    ~FileStepsOnWindows() override { WatchFileSteps(nullptr); }
 
-    std::vector<SFileStep> m_steps;
+    static std::string NarrowOf(const wchar_t* text)
+    {
+        char narrow[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+        return narrow;
+    }
+
+    void WriteWhole(const std::string& path, const std::string& bytes)
+    {
+        FileOutput file(path, m_options);
+        file.Write(bytes);
+        file.Commit();
+    }
+
+    SFileOutputOptions m_options;
+    std::vector<std::string> m_log;
+    std::function<void()> m_beforeMove;
 };
 
-TEST_F(FileStepsOnWindows, TheBytesReachTheDiskBeforeTheNameIsTaken)
+TEST_F(FileCallsOnWindows, TheBytesReachTheDiskBeforeTheNameIsTaken)
 {
-    LoadA();
-    m_steps.clear();
     for (const char* name : {"new.zel", "new.zel"}) { // a new file, then a replaced one
         SCOPED_TRACE(name);
         std::string target = m_dir.File(name);
-        m_steps.clear();
-        m_document.Save(target);
-        ASSERT_EQ(m_steps.size(), 2u);
-        std::string temporary = m_steps[0].path;
-        EXPECT_EQ(m_steps[0], (SFileStep{.step = FileStep::FlushFile, .path = temporary}));
-        EXPECT_EQ(m_steps[1], (SFileStep{FileStep::Replace, temporary, target}));
-        EXPECT_NE(temporary.find(".zelcli-save-"), std::string::npos);
-        EXPECT_EQ(ReadFileBytes(target), m_savedA);
+        m_log.clear();
+        WriteWhole(target, "new bytes\n");
+        ASSERT_EQ(m_log.size(), 2u);
+        EXPECT_EQ(m_log[0], "FlushFileBuffers");
+        EXPECT_EQ(m_log[1].rfind("MoveFileEx ", 0), 0u);
+        EXPECT_NE(m_log[1].find(".zelcli-save-"), std::string::npos);
+        EXPECT_NE(m_log[1].find(" " + target + " write-through"), std::string::npos) << m_log[1];
+        EXPECT_EQ(ReadFileBytes(target), "new bytes\n");
     }
-    m_steps.clear();
-    m_document.Save("NUL");
-    EXPECT_TRUE(m_steps.empty());
+    m_log.clear();
+    WriteWhole("NUL", "new bytes\n");
+    EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(FileStepsOnWindows, AFailedReplaceLeavesTheTargetAndNoTemporaryFile)
+TEST_F(FileCallsOnWindows, AFailedReplaceLeavesTheTargetAndNoTemporaryFile)
 {
-    LoadA();
     std::string target = m_dir.Write("out.zel", "old bytes\n");
     // The target is held open without sharing just before the replace, as another program
     // might hold it.
     HANDLE held = INVALID_HANDLE_VALUE;
-    WatchFileSteps([&](const SFileStep& step) {
-        if (step.step == FileStep::Replace)
-            held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    });
-    EXPECT_EQ(ErrorOf([&] { m_document.Save(target); }), kSaveDocumentFailed);
+    m_beforeMove = [&] {
+        held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    EXPECT_THROW(WriteWhole(target, "new bytes\n"), FileWriteError);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(target), "old bytes\n");
-    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"a.zel", "out.zel"}));
+    EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"out.zel"});
+}
+
+TEST_F(FileCallsOnWindows, AFailedFlushLeavesTheTargetAndNoTemporaryFile)
+{
+    std::string target = m_dir.Write("out.zel", "old bytes\n");
+    m_options.calls.flushFileBuffers = [](void*) { return 0; };
+    EXPECT_THROW(WriteWhole(target, "new bytes\n"), FileWriteError);
+    EXPECT_EQ(ReadFileBytes(target), "old bytes\n");
+    EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"out.zel"});
 }
 
 } // namespace

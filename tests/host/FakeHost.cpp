@@ -152,6 +152,8 @@ private:
         if (m_script.failingCall == name)
             return ReportError(E_FAIL, kFakeHostError);
         work();
+        if (m_script.afterCall)
+            m_script.afterCall(name);
         return S_OK;
     }
 

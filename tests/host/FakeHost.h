@@ -4,6 +4,7 @@
 #include "platform/ComScope.h"
 #include "platform/ComSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct SFakeHostScript
     // "Export" writes its file first when exportWritesBeforeFailing is set.
     std::string failingCall;
     bool exportWritesBeforeFailing = false;
+
+    // Runs after each call that succeeds, with the call's name.
+    std::function<void(const std::string&)> afterCall;
 
     // What happened: the calls by name in order, the title given to a new document, and at the
     // import the document it went into, the file's bytes and its permission bits.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace QorZel::Test {
@@ -320,6 +321,10 @@ public:
 TEST_F(HostStages, WithoutTemporaryFolderBothStagesSaySo)
 {
     std::string notAFolder = m_temp.Write("file", "");
+    // A folder where anyone may rename or remove anyone's files.
+    std::string everyones = m_temp.File("everyones");
+    std::filesystem::create_directory(everyones);
+    std::filesystem::permissions(everyones, std::filesystem::perms::all);
     struct SPlace
     {
         const char* situation;
@@ -330,6 +335,8 @@ TEST_F(HostStages, WithoutTemporaryFolderBothStagesSaySo)
         {"TMPDIR names a file and the fallback is missing", notAFolder, m_temp.File("missing")},
         {"TMPDIR is empty and the fallback is missing", "", m_temp.File("missing")},
         {"a folder where no file can be created", "/proc", ""},
+        {"TMPDIR is writable by everyone and not sticky, and the fallback is missing", everyones,
+         m_temp.File("missing")},
     };
     if (OnWindows()) {
         // The system gives any TMP that fits a path, and always a folder of its own without one.

@@ -139,25 +139,34 @@ TEST_F(TempFile, CallsInTheSameSecondGetDifferentFiles)
     EXPECT_TRUE(Exists(second));
 }
 
-TEST_F(TempFile, GivesUpAfter65536TakenNames)
+TEST_F(TempFile, AfterTheDrawsEveryNameIsTriedInTurn)
 {
-    m_dir.Write("temp9.zel", "");
+    for (int number : {9, 0, 1, 2})
+        m_dir.Write("temp" + std::to_string(number) + ".zel", "");
     std::string path = "unchanged";
-    EXPECT_FALSE(CreateTempFilePath(path, ".zel", Numbers({9})));
-    EXPECT_EQ(path, "unchanged");
+    ASSERT_TRUE(CreateTempFilePath(path, ".zel", Numbers({9})));
+    EXPECT_EQ(path, Name(3));
     EXPECT_EQ(m_drawn, 65536u);
 }
 
-TEST_F(TempFile, GivesUpWhenTheGeneratorFindsEveryNameTaken)
+TEST_F(TempFile, FindsTheOneFreeNameAndGivesUpOnlyWhenNoneIsLeft)
 {
-    // The limit itself is tested above; the names of the system's generator are tested here.
+    // The names of the system's generator: with one of them free, its draws miss it more often
+    // than not; the names tried in turn find it.
     ZEL_SKIP_ON_WINDOWS("making 32,768 files takes minutes under Wine");
+    const int kFree = 12345;
     for (int number = 0; number < 32768; ++number) {
+        if (number == kFree)
+            continue;
         int fd = open(Name(number).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
         close(fd);
     }
     std::string path = "unchanged";
+    ASSERT_TRUE(CreateTempFilePath(path, ".zel"));
+    EXPECT_EQ(path, Name(kFree));
+
+    path = "unchanged";
     EXPECT_FALSE(CreateTempFilePath(path, ".zel"));
     EXPECT_EQ(path, "unchanged");
     EXPECT_EQ(m_dir.Entries().size(), 32768u);

@@ -107,5 +107,27 @@ TEST_F(StandinCommand, DamagedStateIsReported)
     EXPECT_EQ(result.exitCode, 2);
 }
 
+// An id that has been used is never used again: past the last one, nothing new is made, where the
+// ids would otherwise start again at 0 (an id nothing can see) and 1 (an id in use).
+TEST_F(StandinCommand, IdsNeverWrap)
+{
+    ASSERT_EQ(Standin({"open", "First"}).exitCode, 0);
+    std::string state = m_dir.File("data/Torvask/Quarvel/state");
+    std::string last = ReadFileBytes(state);
+    size_t next = last.find("next 2\n");
+    ASSERT_NE(next, std::string::npos);
+    last.replace(next, 7, "next 4294967295\n");
+    WriteFileBytes(state, last);
+
+    SRunResult result = Standin({"open"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "quarvel-standin: The stand-in host has no ids left for new documents and routes.\n");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(ReadFileBytes(state), last);
+    EXPECT_EQ(Standin({"status"}).out, Lines({"Registration: none", "Open document: \"First\"",
+                                              "Routes: none", "Active route: none"}));
+}
+
 } // namespace
 } // namespace QorZel::Test

@@ -164,6 +164,54 @@ TEST_F(StandinHost, ImportMakesTheActiveRouteAndExportGivesItBack)
     }
 }
 
+// The exchange file is filled where it is: a link put in its place (where others may rename
+// files) is not followed, and no FIFO or device in its place is written or waited for.
+TEST_F(StandinHost, TheExchangeFileIsNeverReachedThroughALink)
+{
+    ZEL_SKIP_ON_WINDOWS("symbolic links and FIFOs");
+    namespace fs = std::filesystem;
+    auto document = Create<IHostDocument>(CLSID_HostDocument, IID_IHostDocument);
+    ComPtr<IUnknown> data = RoadData(document);
+    ASSERT_EQ(Import(data, m_dir.Write("in.zel", kRoad)), S_OK);
+    ComPtr<IUnknown> active;
+    auto routes = Query<IHostRouteSet>(data.Get(), IID_IHostRouteSet);
+    ASSERT_EQ(routes->get_ActiveRoute(active.Receive()), S_OK);
+    auto route = Query<IHostRoute>(active.Get(), IID_IHostRoute);
+
+    std::string secret = m_dir.Write("secret", "<objects/>");
+    std::string link = m_dir.File("link.zel");
+    fs::create_symlink(secret, link);
+    std::string fifo = m_dir.File("fifo.zel");
+    ASSERT_TRUE(MakeFifo(fifo));
+    const struct
+    {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {link, "it is a symbolic link"},
+        {fifo, "it is not a regular file"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.path);
+        CBStr path(row.path);
+        SFailure exported = Outcome(route->Export(path.Get()), route.Get(), IID_IHostRoute);
+        EXPECT_EQ(exported.result, E_FAIL);
+        EXPECT_EQ(exported.description, "Cannot write the file " + row.path + ": " + row.why + ".");
+        auto import = Query<IHostRouteImport>(data.Get(), IID_IHostRouteImport);
+        LONG index = -1;
+        SFailure imported =
+            Outcome(import->Import(path.Get(), &index), import.Get(), IID_IHostRouteImport);
+        EXPECT_EQ(imported.result, E_FAIL);
+        EXPECT_EQ(imported.description,
+                  "The stand-in host does not read " + row.path + ": " + row.why + ".");
+    }
+    EXPECT_EQ(ReadFileBytes(secret), "<objects/>");
+    EXPECT_EQ(fs::symlink_status(link).type(), fs::file_type::symlink);
+    LONG count = 0;
+    EXPECT_EQ(routes->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(StandinHost, ImportOfAFileThatDoesNotLoadChangesNothing)
 {
     auto document = Create<IHostDocument>(CLSID_HostDocument, IID_IHostDocument);
