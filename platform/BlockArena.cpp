@@ -10,12 +10,6 @@ namespace {
 
 constexpr size_t kFirstBlockSize = 64 << 10;
 
-// The poisoned gap after each piece where AddressSanitizer watches.
-constexpr size_t kGap = kAddressSanitizer ? 16 : 0;
-
-constexpr size_t kAlignment = alignof(std::max_align_t);
-static_assert(kGap % kAlignment == 0);
-
 } // namespace
 
 BlockArena::BlockArena(BlockPool& pool) : m_pool(pool), m_grownSize(kFirstBlockSize) {}
@@ -44,54 +38,30 @@ size_t BlockArena::NextBlockSize()
 // A fresh block of size bytes, poisoned until its pieces are handed out.
 char* BlockArena::Take(size_t size)
 {
-    m_blocks.reserve(m_blocks.size() + 1);
+    // Room first, so that a block once taken is always recorded.
+    if (m_blocks.size() == m_blocks.capacity())
+        m_blocks.reserve(2 * m_blocks.size() + 1);
     char* block = m_pool.Allocate(size);
     m_blocks.push_back({block, size});
     PoisonMemory(block, size);
     return block;
 }
 
-char* BlockArena::Allocate(size_t size)
+// Room for size bytes where the current block has too little: in a new block that becomes the
+// one to fill, or a block of its own for a piece that would take much of one.
+char* BlockArena::AllocateInNewBlock(size_t size)
 {
     size_t needed = size + kGap;
-    if (needed > m_left) {
-        size_t blockSize = NextBlockSize();
-        if (needed > blockSize / 4) {
-            // A piece of its own; the current block stays the one to fill.
-            char* piece = Take(needed);
-            UnpoisonMemory(piece, size);
-            return piece;
-        }
-        m_next = Take(blockSize);
-        m_left = blockSize;
+    size_t blockSize = NextBlockSize();
+    if (needed > blockSize / 4) {
+        // A piece of its own; the current block stays the one to fill.
+        char* piece = Take(needed);
+        UnpoisonMemory(piece, size);
+        return piece;
     }
-    char* piece = m_next;
-    m_next += needed;
-    m_left -= needed;
-    m_lastPiece = piece;
-    UnpoisonMemory(piece, size);
-    return piece;
-}
-
-void* BlockArena::AllocateAligned(size_t size)
-{
-    size_t skip = (kAlignment - reinterpret_cast<uintptr_t>(m_next) % kAlignment) % kAlignment;
-    if (skip <= m_left) {
-        m_next += skip;
-        m_left -= skip;
-    }
-    // Blocks start aligned, and each aligned piece with its gap keeps the next one aligned.
-    return Allocate((size + kAlignment - 1) / kAlignment * kAlignment);
-}
-
-void BlockArena::Shrink(char* piece, size_t used)
-{
-    if (piece != m_lastPiece)
-        return;
-    char* end = piece + used + kGap;
-    PoisonMemory(piece + used, static_cast<size_t>(m_next - piece) - used);
-    m_left += static_cast<size_t>(m_next - end);
-    m_next = end;
+    m_next = Take(blockSize);
+    m_left = blockSize;
+    return Allocate(size);
 }
 
 void BlockArena::Clear()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/BlockPool.h"
+#include "platform/Sanitizers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace QorZel {
@@ -25,18 +27,52 @@ public:
     void SetBlockSize(size_t size);
 
     // Room for size bytes, valid until Clear. The last piece may be shrunk with Shrink.
-    char* Allocate(size_t size);
+    char* Allocate(size_t size)
+    {
+        size_t needed = size + kGap;
+        if (needed > m_left)
+            return AllocateInNewBlock(size);
+        char* piece = m_next;
+        m_next += needed;
+        m_left -= needed;
+        m_lastPiece = piece;
+        UnpoisonMemory(piece, size);
+        return piece;
+    }
 
     // Room for size bytes aligned for any object.
-    void* AllocateAligned(size_t size);
+    void* AllocateAligned(size_t size)
+    {
+        size_t skip = (kAlignment - reinterpret_cast<uintptr_t>(m_next) % kAlignment) % kAlignment;
+        if (skip <= m_left) {
+            m_next += skip;
+            m_left -= skip;
+        }
+        // Blocks start aligned, and each aligned piece with its gap keeps the next one aligned.
+        return Allocate((size + kAlignment - 1) / kAlignment * kAlignment);
+    }
 
     // Gives back the end of the piece Allocate returned last, keeping its first used bytes.
-    void Shrink(char* piece, size_t used);
+    void Shrink(char* piece, size_t used)
+    {
+        if (piece != m_lastPiece)
+            return;
+        char* end = piece + used + kGap;
+        PoisonMemory(piece + used, static_cast<size_t>(m_next - piece) - used);
+        m_left += static_cast<size_t>(m_next - end);
+        m_next = end;
+    }
 
     // Gives every block back to the pool.
     void Clear();
 
 private:
+    // The poisoned gap after each piece where AddressSanitizer watches.
+    static constexpr size_t kGap = kAddressSanitizer ? 16 : 0;
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    static_assert(kGap % kAlignment == 0);
+
+    char* AllocateInNewBlock(size_t size);
     size_t NextBlockSize();
     char* Take(size_t size);
 

@@ -18,9 +18,4 @@ SpeedKit SpeedKit::Fast(Work work)
     return SpeedKit(BlockPool::Memory::Pages, work == Work::Threads, true);
 }
 
-void* SpeedKit::AllocateRecord(size_t size)
-{
-    return m_records ? m_records->AllocateAligned(size) : nullptr;
-}
-
 } // namespace QorZel

@@ -39,7 +39,10 @@ public:
     // Room for a record of size bytes that lives until the kit goes, aligned for any object;
     // null from the plain kit, whose records come from the heap one by one. Only one thread at a
     // time makes records.
-    void* AllocateRecord(size_t size);
+    void* AllocateRecord(size_t size)
+    {
+        return m_records ? m_records->AllocateAligned(size) : nullptr;
+    }
 
 private:
     SpeedKit(BlockPool::Memory memory, bool threads, bool packRecords);

@@ -53,7 +53,9 @@ public:
         if ((m_size & m_mask) == 0 && (m_size >> m_bits) == m_items.size()) {
             if (m_fixed && m_items.size() == m_items.capacity())
                 throw std::length_error("more items than reserved");
-            m_items.reserve(m_items.size() + 1);
+            // Room first, so that a block once taken is always recorded.
+            if (m_items.size() == m_items.capacity())
+                m_items.reserve(2 * m_items.size() + 1);
             m_items.push_back(reinterpret_cast<T*>(m_pool.Allocate(BlockBytes())));
         }
         new (&(*this)[m_size++]) T(item);
