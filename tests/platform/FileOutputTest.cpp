@@ -284,8 +284,9 @@ TEST_F(FileCalls, AFailedFlushFailsTheSave)
         bool failed = false;
         try {
             WriteWhole(target, "new", calls.Options());
-        } catch (const FileWriteError&) {
+        } catch (const FileWriteError& error) {
             failed = true;
+            EXPECT_EQ(error.systemError, row.error); // the system's reason, for diagnostics
         }
         EXPECT_EQ(failed, row.fails);
         EXPECT_EQ(ReadFileBytes(target), row.content);
@@ -311,8 +312,14 @@ TEST_F(FileCalls, AFailedStartKeepsNothingOpen)
         return -1;
     };
     size_t before = OpenDescriptors();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_THROW(FileOutput(target, refusing), FileWriteError);
+    for (int i = 0; i < 3; ++i) {
+        try {
+            FileOutput output(target, refusing);
+            ADD_FAILURE() << "the start did not fail";
+        } catch (const FileWriteError& error) {
+            EXPECT_EQ(error.systemError, EACCES);
+        }
+    }
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
