@@ -49,6 +49,11 @@ public:
     // True when other was opened on this same file, unchanged in between.
     bool SameAs(const OwnFile& other) const;
 
+    // For a file kept only to be compared with SameAs: closed where an open file keeps others
+    // from replacing it (Windows), its identity kept; elsewhere it stays open, so that no other
+    // file can take its identity meanwhile. ReadAll, Path and CopyTo are no longer for it.
+    void LetOthersReplace();
+
     // Puts the file's bytes into the file at path in place of what it held: a link at that name
     // is not followed, and only a regular file is written (a new one is made where none is).
     EOwnFile CopyTo(const std::string& path) const;

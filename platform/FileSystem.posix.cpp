@@ -144,6 +144,8 @@ bool OwnFile::SameAs(const OwnFile& other) const
     return m_fd >= 0 && other.m_fd >= 0 && m_identity == other.m_identity;
 }
 
+void OwnFile::LetOthersReplace() {}
+
 EOwnFile OwnFile::CopyTo(const std::string& path) const
 {
     EOwnFile result;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdexcept>
+#include <utility>
 
 namespace QorZel {
 namespace {
@@ -153,7 +154,15 @@ std::string OwnFile::Path() const
 
 bool OwnFile::SameAs(const OwnFile& other) const
 {
-    return m_fd >= 0 && other.m_fd >= 0 && m_identity == other.m_identity;
+    return !m_path.empty() && !other.m_path.empty() && m_identity == other.m_identity;
+}
+
+// A file open for reading only cannot be replaced here: the identity, with its size and the
+// time it was written to a tenth of a microsecond, stands for it.
+void OwnFile::LetOthersReplace()
+{
+    if (m_fd >= 0)
+        _close(std::exchange(m_fd, -1));
 }
 
 EOwnFile OwnFile::CopyTo(const std::string& path) const

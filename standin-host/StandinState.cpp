@@ -15,8 +15,8 @@
 
 namespace QorZel::Standin {
 
-// The state last read, with its file held open: while it is open, no other file can take its
-// identity, so an unchanged identity means the state is unchanged.
+// The state last read, with the file it came from: an unchanged identity means the state is
+// unchanged (see OwnFile::LetOthersReplace).
 struct SStateCache
 {
     std::mutex mutex;
@@ -292,6 +292,7 @@ std::shared_ptr<const SState> CStateStore::ReadUnlocked() const
         Fail("Cannot read " + StateFile() + ".");
     ++m_cache->reads;
     m_cache->state = std::make_shared<const SState>(Parse(*text, StateFile()));
+    file->LetOthersReplace(); // the next save of the state replaces it
     m_cache->file = std::move(file);
     return m_cache->state;
 }
