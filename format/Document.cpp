@@ -1,5 +1,8 @@
 // Loading and saving a whole ZEL document.
+#include "format/Document.h"
+
 #include "format/Objects.h"
+#include "format/ReadingError.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
 #include "platform/FileOutput.h"
@@ -9,7 +12,7 @@
 namespace QorZel {
 namespace {
 
-CZelPtr<CZelObjects> ReadFile(const std::string& path)
+CZelPtr<CZelObjects> ReadFile(const std::string& path, const InspectTree& inspect)
 {
     XmlTree tree;
     CZelPtr<CZelObjects> objects;
@@ -18,9 +21,11 @@ CZelPtr<CZelObjects> ReadFile(const std::string& path)
     bool loaded = tree.LoadFile(path, [&] {
         XmlNode root = tree.Root("objects");
         if (!root)
-            RaiseMessage(Message::ObjectsNotFound);
+            throw ZelReadingError(Message::ObjectsNotFound, 0, {}, std::nullopt);
         CZelPtr<CZelObjects> read = MakeZel<CZelObjects>();
         ReadObjects(root, *read);
+        if (inspect)
+            inspect(root);
         objects = read;
     });
     if (!loaded)
@@ -55,10 +60,15 @@ void WriteFile(const CZelObjects& objects, const std::string& path)
 
 } // namespace
 
+CZelPtr<CZelObjects> LoadZelFile(const std::string& path, const InspectTree& inspect)
+{
+    return ReadFile(path, inspect);
+}
+
 void CZelDocument::Load(const std::string& path)
 {
     // The tree is gone before the new content is installed, so it never outlives the load.
-    CZelPtr<CZelObjects> loaded = ReadFile(path);
+    CZelPtr<CZelObjects> loaded = ReadFile(path, nullptr);
     objects = loaded;
 }
 
