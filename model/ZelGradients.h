@@ -19,14 +19,14 @@ public:
     const double height;
 
 protected:
-    CZelGradElem(double chainage, double height) : chainage(chainage), height(height) {}
+    CZelGradElem(double atChainage, double atHeight) : chainage(atChainage), height(atHeight) {}
 };
 
 class CZelGradArc : public CZelGradElem
 {
 public:
-    CZelGradArc(double chainage, double height, double radius)
-        : CZelGradElem(chainage, height), radius(radius)
+    CZelGradArc(double atChainage, double atHeight, double roundingRadius)
+        : CZelGradElem(atChainage, atHeight), radius(roundingRadius)
     {
     }
     int32_t GetType() const override { return ZelKindArc; }
@@ -37,7 +37,7 @@ public:
 class CZelGradStraight : public CZelGradElem
 {
 public:
-    CZelGradStraight(double chainage, double height) : CZelGradElem(chainage, height) {}
+    CZelGradStraight(double atChainage, double atHeight) : CZelGradElem(atChainage, atHeight) {}
     int32_t GetType() const override { return ZelKindStraight; }
 };
 

@@ -12,7 +12,7 @@ namespace QorZel {
 class CZelLongSectElem : public CZelBase
 {
 public:
-    CZelLongSectElem(double chainage, double height) : chainage(chainage), height(height) {}
+    CZelLongSectElem(double atChainage, double atHeight) : chainage(atChainage), height(atHeight) {}
 
     const double chainage;
     const double height;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "zel/Options.h"
+#include "zel/Results.h"
+
+namespace QorZel::Zel {
+
+// zel check FILE.zel: why a file does not load, or what is wrong with the road it describes
+// and what a save by ZelCli would change; one finding a line, a summary last.
+int RunCheck(const SOptions& options, Results& results);
+
+} // namespace QorZel::Zel

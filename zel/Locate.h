@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/FileOutput.h"
+#include "zel/Options.h"
+#include "zel/Results.h"
+
+namespace QorZel::Zel {
+
+// zel locate FILE.zel ALIGNMENT CHAINAGE...: the point, direction and height at chainages, as
+// CSV. A row whose values cannot be computed keeps them empty and says so on messages.
+int RunLocate(const SOptions& options, Results& results, ByteSink& messages);
+
+} // namespace QorZel::Zel
