@@ -58,13 +58,17 @@ public:
         m_results.Write(place + ": error: " + what + "\n");
     }
 
-    // A value read from the file that is not finite.
-    bool Finite(const std::string& where, std::string_view name, double value)
+    // A value read from the file that is not finite; where says where, when it must.
+    template <class Where> bool Finite(const Where& where, std::string_view name, double value)
     {
         if (std::isfinite(value))
             return true;
-        Error(where, Quoted(name) + " is not finite");
+        Error(where(), Quoted(name) + " is not finite");
         return false;
+    }
+    bool Finite(const std::string& where, std::string_view name, double value)
+    {
+        return Finite([&] { return where; }, name, value);
     }
 
     size_t Errors() const { return m_errors; }
@@ -286,7 +290,7 @@ bool CheckPoints(Findings& findings, const std::string& label, std::string_view 
     bool sound = true;
     for (size_t j = 0; j < elements.size(); ++j) {
         const auto& e = *elements[j];
-        std::string where = Element(label, j, kind, e.chainage);
+        auto where = [&] { return Element(label, j, kind, e.chainage); };
         bool finite = findings.Finite(where, "Chainage", e.chainage);
         finite = findings.Finite(where, "Height", e.height) && finite;
         sound = sound && finite;
@@ -294,10 +298,10 @@ bool CheckPoints(Findings& findings, const std::string& label, std::string_view 
             continue;
         double before = elements[j - 1]->chainage;
         if (e.chainage < before)
-            findings.Error(where,
+            findings.Error(where(),
                            "out of chainage order: the element before is at " + Number(before));
         else if (e.chainage == before)
-            findings.Error(where,
+            findings.Error(where(),
                            "out of chainage order: repeats the chainage of the element before");
         sound = sound && e.chainage > before;
     }
@@ -428,19 +432,19 @@ void CheckCrossSect(Findings& findings, const std::string& label, const CZelCros
     std::map<std::string, size_t> horizonNames;
     for (size_t j = 0; j < crossSect.stations.size(); ++j) {
         const CZelCSStation& station = *crossSect.stations[j];
-        std::string where = Element(sectLabel, j, "CSStation", station.name);
+        auto where = [&] { return Element(sectLabel, j, "CSStation", station.name); };
         findings.Finite(where, "name", station.name);
         if (!station.horizon)
             continue;
         if (horizonNames.try_emplace(station.horizon->name, j).second)
-            CheckName(findings, where, "the horizon name", station.horizon->name);
+            CheckName(findings, where(), "the horizon name", station.horizon->name);
         const auto& points = station.horizon->points;
         for (size_t p = 0; p < points.size(); ++p) {
-            std::string point = "CSPoint " + std::to_string(p + 1) + " \"";
+            auto point = [&] { return "CSPoint " + std::to_string(p + 1) + " \""; };
             if (!std::isfinite(points[p]->offSet))
-                findings.Error(where, point + "OffSet\" is not finite");
+                findings.Error(where(), point() + "OffSet\" is not finite");
             if (!std::isfinite(points[p]->height))
-                findings.Error(where, point + "Height\" is not finite");
+                findings.Error(where(), point() + "Height\" is not finite");
         }
     }
     range.Check(findings, sectLabel, "CSStation", crossSect.stations.size(),
@@ -508,12 +512,13 @@ void CheckRoad(Findings& findings, const SOptions& options, const SLoaded& loade
 
 } // namespace
 
-int RunCheck(const SOptions& options, Results& results)
+int RunCheck(const SOptions& options, Results& results, CZelPtr<CZelObjects>& document)
 {
     const std::string& path = options.operands[0];
     Findings findings(path, results);
     try {
         SLoaded loaded = LoadRoad(path, true);
+        document = loaded.objects;
         CheckRoad(findings, options, loaded);
     } catch (const SLoadFailure& failure) {
         if (failure.unreadable)

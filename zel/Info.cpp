@@ -429,11 +429,11 @@ void WriteJson(const std::string& path, const SInfo& info, Results& results)
 
 } // namespace
 
-int RunInfo(const SOptions& options, Results& results)
+int RunInfo(const SOptions& options, Results& results, CZelPtr<CZelObjects>& document)
 {
     const std::string& path = options.operands[0];
-    SLoaded loaded = LoadOrFail(path, false);
-    SInfo info = ReadInfo(*loaded.objects);
+    document = LoadOrFail(path, false).objects;
+    SInfo info = ReadInfo(*document);
     if (options.json)
         WriteJson(path, info, results);
     else

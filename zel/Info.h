@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/ZelObjects.h"
 #include "zel/Options.h"
 #include "zel/Results.h"
 
 namespace QorZel::Zel {
 
 // zel info FILE.zel: what the file holds, as a table or as JSON.
-int RunInfo(const SOptions& options, Results& results);
+// The document read stays in document.
+int RunInfo(const SOptions& options, Results& results, CZelPtr<CZelObjects>& document);
 
 } // namespace QorZel::Zel

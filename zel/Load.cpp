@@ -30,7 +30,7 @@ std::string WhyUnreadable(const std::string& path)
 
 std::string PathOf(const SXmlDiagnosis& diagnosis)
 {
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     std::vector<uint64_t> indexes;
     for (const SXmlPathStep& step : diagnosis.path) {
         names.push_back(step.name);

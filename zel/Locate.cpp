@@ -112,8 +112,10 @@ public:
         : m_path(path), m_label(label), m_alignment(alignment), m_plan(plan), m_walker(plan),
           m_results(results), m_messages(messages)
     {
-        if (gradient)
+        if (gradient) {
             m_profile.emplace(ProfileOf(*gradient));
+            m_gradientLabel = m_label + ", gradient " + Quoted(Utf8(gradient->name));
+        }
         m_name = CsvField(Utf8(alignment.name));
     }
 
@@ -121,7 +123,10 @@ public:
     {
         std::string row = m_name + "," + Number(chainage) + ",";
         std::optional<size_t> element = m_walker.ElementAt(chainage);
-        if (element) {
+        if (element && !m_plan.Element(*element).Computable()) {
+            Missing(ElementLabel(*element), "cannot compute chainage " + Number(chainage));
+            row += ",,";
+        } else if (element) {
             Geometry::SPlanPose pose = m_plan.At(*element, chainage);
             std::string r = Number(pose.point.r);
             std::string h = Number(pose.point.h);
@@ -159,10 +164,13 @@ private:
     {
         if (!m_profile)
             return {};
+        if (!m_profile->InOrder()) {
+            Missing(m_gradientLabel, "its points are not in chainage order: no heights");
+            return {};
+        }
         std::optional<double> height = m_profile->HeightAt(chainage);
         if (height && !std::isfinite(*height))
-            Missing(m_label + ", gradient",
-                    "cannot compute the height at chainage " + Number(chainage));
+            Missing(m_gradientLabel, "cannot compute the height at chainage " + Number(chainage));
         return height ? Number(*height) : std::string();
     }
 
@@ -172,6 +180,7 @@ private:
     const Geometry::PlanAlignment& m_plan;
     Geometry::PlanAlignment::Walker m_walker;
     std::optional<Geometry::Profile> m_profile;
+    std::string m_gradientLabel;
     Results& m_results;
     ByteSink& m_messages;
     std::string m_name;
@@ -181,11 +190,12 @@ private:
 
 } // namespace
 
-int RunLocate(const SOptions& options, Results& results, ByteSink& messages)
+int RunLocate(const SOptions& options, Results& results, ByteSink& messages,
+              CZelPtr<CZelObjects>& document)
 {
     const std::string& path = options.operands[0];
-    SLoaded loaded = LoadOrFail(path, false);
-    const CZelAlignment& alignment = FindAlignment(path, *loaded.objects, options.operands[1]);
+    document = LoadOrFail(path, false).objects;
+    const CZelAlignment& alignment = FindAlignment(path, *document, options.operands[1]);
     std::string label = "alignment " + Quoted(Utf8(alignment.name));
     if (!alignment.alignmentPoly)
         Fail(path + ": " + label + " has no horizontal alignment");

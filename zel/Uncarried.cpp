@@ -216,7 +216,7 @@ public:
 
     void WalkRoot(const XmlNode& root)
     {
-        m_names.push_back(std::string(root.Name()));
+        m_names.push_back(root.Name());
         m_indexes.push_back(1);
         Walk(root, NObjects);
     }
@@ -263,7 +263,7 @@ private:
             std::string_view childName = child.Name();
             int known = Classify(childName);
             uint64_t index = known >= 0 ? ++seen[static_cast<size_t>(known)] : ++others[childName];
-            m_names.push_back(std::string(childName));
+            m_names.push_back(childName);
             m_indexes.push_back(index);
             Enter(child, known, index, label, rule);
             m_names.pop_back();
@@ -274,11 +274,11 @@ private:
     void Enter(const XmlNode& child, int known, uint64_t index, std::string_view parent,
                const SRule& rule)
     {
-        std::string name = Quoted(DisplayName(m_names.back()));
+        auto name = [&] { return Quoted(DisplayName(m_names.back())); };
         if (!In(rule.every, known) && !In(rule.first, known))
-            return Note("element " + name + " in " + std::string(parent));
+            return Note("element " + name() + " in " + std::string(parent));
         if (In(rule.first, known) && index > 1)
-            return Note("element " + name + " in " + std::string(parent) +
+            return Note("element " + name() + " in " + std::string(parent) +
                         " after the first one, which alone is read");
         if (known != NAlignment)
             return Walk(child, known);
@@ -298,7 +298,7 @@ private:
     std::array<SCached, 64> m_cache{};
     size_t m_alignment = SUncarried::kNoAlignment;
     size_t m_nextAlignment = 0;
-    std::vector<std::string> m_names;
+    std::vector<std::string_view> m_names; // the tree's own, while it lives
     std::vector<uint64_t> m_indexes;
     std::map<std::pair<size_t, std::string>, size_t> m_index;
     std::vector<SUncarried> m_items;
@@ -315,7 +315,8 @@ std::string DisplayName(std::string_view name)
     return display.append(name.substr(0, separator)).append("}").append(name.substr(separator + 1));
 }
 
-std::string ElementPath(const std::vector<std::string>& names, const std::vector<uint64_t>& indexes)
+std::string ElementPath(const std::vector<std::string_view>& names,
+                        const std::vector<uint64_t>& indexes)
 {
     std::string path;
     for (size_t i = 0; i < names.size(); ++i) {

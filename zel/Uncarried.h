@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QorZel::Zel {
@@ -30,7 +31,7 @@ std::vector<SUncarried> FindUncarried(const XmlNode& root);
 // among its siblings of that name, from 1, shows in brackets for the repeated elements of a ZEL
 // file and for any other that is not the first of its name. A name in a namespace is written
 // {namespace}name.
-std::string ElementPath(const std::vector<std::string>& names,
+std::string ElementPath(const std::vector<std::string_view>& names,
                         const std::vector<uint64_t>& indexes);
 
 // A name as the tree gives it, for a message: {namespace}name for one in a namespace.

@@ -124,28 +124,37 @@ void CheckOperands(const SOptions& options)
         throw SUsageError{"missing CHAINAGE (or --every=STEP)", command};
 }
 
-int RunCommand(const SOptions& options, ByteSink& out, ByteSink& err)
+int RunCommand(const SOptions& options, ByteSink& out, ByteSink& err,
+               CZelPtr<CZelObjects>& document)
 {
     Results results(options.output, out);
     int code = kExitDone;
     switch (options.command) {
     case Command::Info:
-        code = RunInfo(options, results);
+        code = RunInfo(options, results, document);
         break;
     case Command::Check:
-        code = RunCheck(options, results);
+        code = RunCheck(options, results, document);
         break;
     default:
-        code = RunLocate(options, results, err);
+        code = RunLocate(options, results, err, document);
         break;
     }
     results.Finish();
     return code;
 }
 
-} // namespace
+// A message for standard error; one that cannot be written is lost, as nothing else can tell it.
+void Tell(ByteSink& err, const std::string& text)
+{
+    try {
+        err.Write(text);
+    } catch (const FileWriteError&) {
+    }
+}
 
-int RunZel(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err)
+int RunZelOn(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err,
+             CZelPtr<CZelObjects>& document)
 {
     SOptions options;
     try {
@@ -156,22 +165,34 @@ int RunZel(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& e
             return kExitDone;
         }
         CheckOperands(options);
-        return RunCommand(options, out, err);
+        return RunCommand(options, out, err, document);
     } catch (const SUsageError& error) {
         std::string more = error.command == Command::None
                                ? "zel --help"
                                : std::string("zel ") + CommandName(error.command) + " --help";
-        err.Write("zel: " + error.message + "\nTry '" + more + "' for more information.\n");
+        Tell(err, "zel: " + error.message + "\nTry '" + more + "' for more information.\n");
     } catch (const SFailure& failure) {
-        err.Write("zel: " + failure.message + "\n");
+        Tell(err, "zel: " + failure.message + "\n");
     } catch (const SLoadFailure& failure) {
-        err.Write("zel: " + failure.place + ": " + failure.what + "\n");
+        Tell(err, "zel: " + failure.place + ": " + failure.what + "\n");
     } catch (const std::bad_alloc&) {
-        err.Write("zel: not enough memory\n");
+        Tell(err, "zel: not enough memory\n");
     } catch (const FileWriteError&) {
-        err.Write("zel: cannot write the messages\n");
+        Tell(err, "zel: cannot write the messages\n");
     }
     return kExitFailure;
+}
+
+} // namespace
+
+int RunZel(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err,
+           CZelPtr<CZelObjects>* keep)
+{
+    CZelPtr<CZelObjects> document;
+    int code = RunZelOn(arguments, out, err, document);
+    if (keep)
+        *keep = std::move(document);
+    return code;
 }
 
 } // namespace QorZel::Zel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ZelObjects.h"
 #include "platform/FileOutput.h"
 
 #include <string>
@@ -16,7 +17,9 @@ enum : int
 };
 
 // Runs zel with its arguments (without the program's name): results to out, or to the file
-// that -o names, messages to err.
-int RunZel(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err);
+// that -o names, messages to err. The document read is handed to keep when given, for a
+// process that ends without taking it apart.
+int RunZel(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err,
+           CZelPtr<CZelObjects>* keep = nullptr);
 
 } // namespace QorZel::Zel

@@ -29,7 +29,9 @@ int main(int argc, char** argv)
 {
     StreamSink out(stdout);
     StreamSink err(stderr);
-    int code = QorZel::Zel::RunZel(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    QorZel::CZelPtr<QorZel::CZelObjects> document;
+    int code =
+        QorZel::Zel::RunZel(std::vector<std::string>(argv + 1, argv + argc), out, err, &document);
     if (std::fflush(stdout) != 0 && code != QorZel::Zel::kExitFailure) {
         std::fputs("zel: cannot write to standard output\n", stderr);
         code = QorZel::Zel::kExitFailure;
