@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what was installed, from a folder of its own:
 # the sample loads and saves to its expected form, the installed stand-in host takes it and gives
-# it back, and the manual page formats.
+# it back, zel finds the bypass sample sound, and the manual pages format.
 #
 # Usage: tests/install-check.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -27,6 +27,12 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work
 "$bin/ZelCli" /rv /s back.zel >/dev/null
 cmp back.zel out.zel
 
-page=$(MANWIDTH=80 man -l "$work/prefix/share/man/man1/ZelCli.1" 2>&1)
-grep -q '^EXIT STATUS' <<<"$page" || { echo "the manual page did not format: $page" >&2; exit 1; }
-echo "installed ZelCli runs the sample with and without the stand-in host; its manual page formats"
+bypass=$work/prefix/share/doc/ZelCli/examples/nordheim-bypass.zel
+[ "$("$bin/zel" check --strict "$bypass")" = "0 errors, 0 warnings" ]
+
+for name in ZelCli zel; do
+    page=$(MANWIDTH=80 man -l "$work/prefix/share/man/man1/$name.1" 2>&1)
+    grep -q '^EXIT STATUS' <<<"$page" || { echo "$name.1 did not format: $page" >&2; exit 1; }
+done
+echo "installed ZelCli runs the sample with and without the stand-in host, zel checks the" \
+    "bypass; their manual pages format"
