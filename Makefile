@@ -88,9 +88,9 @@ windows: windows-deps
 test-windows: windows
 	windows/test-windows.sh $(WINDOWS_BUILD_DIR)
 
-# The zip a Windows user unpacks: the program, the stand-in host (its COM DLL and control
+# The zip a Windows user unpacks: the programs, the stand-in host (its COM DLL and control
 # command) and how to set them up, with Windows line ends.
-WINDOWS_PACKAGE_FILES := ZelCli.exe quarvel-standin.dll quarvel-standin.exe
+WINDOWS_PACKAGE_FILES := ZelCli.exe zel.exe quarvel-standin.dll quarvel-standin.exe
 windows-package: windows
 	rm -rf $(WINDOWS_BUILD_DIR)/package $(WINDOWS_BUILD_DIR)/ZelCli-windows.zip
 	mkdir -p $(WINDOWS_BUILD_DIR)/package/ZelCli

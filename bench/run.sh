@@ -4,6 +4,8 @@
 # 10 MB and 100 MB: wall time, CPU time and peak memory of
 #   ZelCli /l big.zel /s out.zel   (the save replaces a regular file and flushes it to disk)
 #   ZelCli /l big.zel
+#   zel check big.zel              (zel's load and its checks, against ZelCli's load alone)
+#   zel info big.zel
 #   ExpatFloor big.zel
 #   xmllint --format big.zel       (the peer of a load and save)
 #   xmllint --noout big.zel        (the peer of a load)
@@ -28,9 +30,10 @@ read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
 # where its threads landed, and the median of more runs moves less with that.
 runs=${BENCH_RUNS:-11}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
+zel=$build_dir/zel
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
-require_built "$zelcli" "$generator" "$floor" "$build_dir/bench/Measure"
+require_built "$zelcli" "$zel" "$generator" "$floor" "$build_dir/bench/Measure"
 require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a number: $runs"
@@ -38,10 +41,12 @@ require xmllint libxml2-utils
 work=$build_dir/bench
 mkdir -p "$work"
 
-keys=(floor load save noout format copy)
+keys=(floor load check info save noout format copy)
 declare -A name=(
     [floor]="ExpatFloor big.zel (the floor)"
     [load]="ZelCli /l big.zel"
+    [check]="zel check big.zel"
+    [info]="zel info big.zel"
     [save]="ZelCli /l big.zel /s out.zel"
     [noout]="xmllint --noout big.zel"
     [format]="xmllint --format big.zel"
@@ -54,6 +59,8 @@ run_key() {
     case $key in
     floor) measure "$log" "$floor" "$big" ;;
     load) measure "$log" "$zelcli" /l "$big" ;;
+    check) measure "$log" "$zel" check "$big" ;;
+    info) measure "$log" "$zel" info "$big" ;;
     save)
         rm -f "$out"
         measure "$log" "$zelcli" /l "$big" /s "$out"
@@ -147,7 +154,9 @@ for ((r = 1; r <= runs; ++r)); do
             out=$work/out-$label.zel
             copy=$work/copy-$label.zel
             read -r code w c p <<<"$(run_key "$key")"
-            [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
+            # The generated road is made up: zel check finds errors in it (exit status 1).
+            [ "$code" = 0 ] || { [ "$key" = check ] && [ "$code" = 1 ]; } ||
+                die "${name[$key]} failed on $big: $(cat "$work/run.log")"
             walls[$key.$label]+=" $w"
             cpus[$key.$label]+=" $c"
             peaks[$key.$label]+=" $p"
@@ -194,6 +203,12 @@ for size in "${sizes[@]}"; do
         "$(pair_ratio cpus load/floor "$size")" "" "<= 1.30"
     row "  load and save / floor" "$(pair_ratio walls save/floor "$size")" \
         "$(pair_ratio cpus save/floor "$size")" "" "<= 1.60"
+    row "  zel check / ZelCli /l" "$(pair_ratio walls check/load "$size")" \
+        "$(pair_ratio cpus check/load "$size")" "$(ratio "${peak[check.$size]}" "${peak[load.$size]}")" \
+        "<= 1.15"
+    row "  zel info / ZelCli /l" "$(pair_ratio walls info/load "$size")" \
+        "$(pair_ratio cpus info/load "$size")" "$(ratio "${peak[info.$size]}" "${peak[load.$size]}")" \
+        "<= 1.15"
     row "  load / xmllint --noout" "$(pair_ratio walls load/noout "$size")" \
         "$(pair_ratio cpus load/noout "$size")" \
         "$(ratio "${peak[load.$size]}" "${peak[noout.$size]}")" ""

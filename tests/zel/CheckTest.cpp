@@ -115,7 +115,7 @@ const SCheckCase kPlanCases[] = {
      "0 errors, 2 warnings\n",
      0},
     {"values that are not finite",
-     Poly({Element("Arc", 0, 0, 0, 10, "<Radius>-inf</Radius>"),
+     Poly({Element("Arc", 0, 0, 0, 10, "<Radius>-1e999</Radius>"),
            Element("Straight", 0, INFINITY, 0, 10)}),
      {},
      "alignment \"A1\", element 1 (Arc) at chainage 0.000000: error: \"Radius\" is not finite\n"
@@ -326,11 +326,11 @@ TEST_F(ZelCheck, NonsenseNumbersGiveFindings)
         elements += ArcElement(0, 0, 0, 0, 1e-300);
     elements += Element("TransitionCurve", 1e308, -0.0, 1e308, 1e308,
                         "<Radius>1e-300</Radius><EndRadius>-1e-300</EndRadius>"
-                        "<Parameter>nan</Parameter>");
+                        "<Parameter>1e999</Parameter>");
     elements += Element("Arc", 1e308, 1e308, 0, 1e308, "<Radius>4.9e-324</Radius>");
     std::string road = InAlignment(Poly({elements}, -0.0) +
                                        Gradients("G", {{1e308, -1e308, 1e-300}, {-1e308, 0}}) +
-                                       LongSects("L", {{NAN, 0}, {INFINITY, 1}}),
+                                       LongSects("L", {{-INFINITY, 0}, {INFINITY, 1}}),
                                    "name='A1'");
     SZelRun run = Check(road);
     EXPECT_EQ(run.code, 1);
@@ -345,6 +345,15 @@ TEST_F(ZelCheck, NonsenseNumbersGiveFindings)
         for (const char* word : {"nan", "inf", "NaN", "Inf"})
             EXPECT_EQ((other.out + other.err).find(word), std::string::npos) << command << word;
     }
+}
+
+// Where the system's loader reads "nan" as a number (strtod does on Linux), it is not finite.
+TEST_F(ZelCheck, NotANumber)
+{
+    ZEL_SKIP_ON_WINDOWS("the loader reads no \"nan\" there");
+    SZelRun run = Check(InAlignment(Poly({StraightElement(0, 0, NAN, 10)}), "name='A1'"));
+    EXPECT_EQ(run.out, "alignment \"A1\", element 1 (Straight) at chainage 0.000000: error: "
+                       "\"Direction\" is not finite\n1 error, 0 warnings\n");
 }
 
 TEST_F(ZelCheck, TheBypassSampleIsClean)

@@ -6,15 +6,22 @@
 
 #include "TestSupport.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 // Small ZEL files for zel's tests, built from their parts, and zel run in this process.
 namespace QorZel::Test {
 
-// Numbers as the fixtures write them: enough digits to carry a double.
+// Numbers as the fixtures write them: enough digits to carry a double; one too big for a double
+// for an infinity, as every system's loader reads it.
 inline std::string Num(double value)
 {
+    if (std::isinf(value))
+        return value > 0 ? "1e999" : "-1e999";
+    if (std::isnan(value))
+        return "nan";
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
