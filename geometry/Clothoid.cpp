@@ -34,16 +34,17 @@ Clothoid::Clothoid(SPlanPoint start, double bearing, double length, double start
         return;
     if (length != 0.0)
         m_halfRate = (endCurvature - startCurvature) / (2.0 * length);
-    size_t pieces = std::max<size_t>(1, static_cast<size_t>(std::ceil(bound / kMaxTurnPerPiece)));
-    m_pieceLength = length / static_cast<double>(pieces);
-    m_knots.reserve(pieces + 1);
-    m_knots.push_back({0.0, 0.0});
-    for (size_t i = 0; i < pieces; ++i) {
-        // Each piece from its own ends, so no rounding of the distances adds up.
-        double from = m_pieceLength * static_cast<double>(i);
-        double to = i + 1 == pieces ? length : m_pieceLength * static_cast<double>(i + 1);
-        SPlanPoint step = Step(from, to);
-        m_knots.push_back({m_knots.back().r + step.r, m_knots.back().h + step.h});
+    m_pieces = std::max<size_t>(1, static_cast<size_t>(std::ceil(bound / kMaxTurnPerPiece)));
+    m_pieceLength = length / static_cast<double>(m_pieces);
+    m_knots.reserve(m_pieces / kPiecesPerKnot + 2);
+    // Each piece from its own ends, so no rounding of the distances adds up.
+    SPlanPoint at{0.0, 0.0};
+    m_knots.push_back(at);
+    for (size_t i = 0; i < m_pieces; ++i) {
+        SPlanPoint step = Step(PieceStart(i), PieceEnd(i));
+        at = {at.r + step.r, at.h + step.h};
+        if ((i + 1) % kPiecesPerKnot == 0 || i + 1 == m_pieces)
+            m_knots.push_back(at);
     }
 }
 
@@ -72,19 +73,23 @@ SPlanPose Clothoid::At(double distance) const
     double curvature = m_startCurvature + 2.0 * m_halfRate * distance;
     if (m_knots.empty())
         return {{NAN, NAN}, NAN, curvature};
-    size_t pieces = m_knots.size() - 1;
-    double where = m_pieceLength != 0.0 ? distance / m_pieceLength : 0.0;
-    size_t piece = std::isfinite(where) && where > 0.0
-                       ? std::min(pieces - 1, static_cast<size_t>(std::min(where, 1e18)))
-                       : 0;
-    double from = m_pieceLength * static_cast<double>(piece);
-    // The end of a piece is its knot, as the next piece starts from it.
-    const SPlanPoint& knot = m_knots[piece];
-    SPlanPoint step = distance == m_length
-                          ? SPlanPoint{m_knots.back().r - knot.r, m_knots.back().h - knot.h}
-                          : Step(from, distance);
-    SPlanPoint point{m_start.r + (knot.r + step.r), m_start.h + (knot.h + step.h)};
-    return {point, BearingAt(distance), curvature};
+    // The end is the last knot, whichever way it is asked for.
+    SPlanPoint at = m_knots.back();
+    if (distance != m_length) {
+        double where = m_pieceLength != 0.0 ? distance / m_pieceLength : 0.0;
+        size_t piece = std::isfinite(where) && where > 0.0
+                           ? std::min(m_pieces - 1, static_cast<size_t>(std::min(where, 1e18)))
+                           : 0;
+        size_t knot = piece / kPiecesPerKnot;
+        at = m_knots[knot];
+        for (size_t i = knot * kPiecesPerKnot; i < piece; ++i) {
+            SPlanPoint step = Step(PieceStart(i), PieceEnd(i));
+            at = {at.r + step.r, at.h + step.h};
+        }
+        SPlanPoint step = Step(PieceStart(piece), distance);
+        at = {at.r + step.r, at.h + step.h};
+    }
+    return {{m_start.r + at.r, m_start.h + at.h}, BearingAt(distance), curvature};
 }
 
 } // namespace QorZel::Geometry

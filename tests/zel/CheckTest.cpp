@@ -126,7 +126,7 @@ const SCheckCase kPlanCases[] = {
      Poly({TransitionElement(0, 0, 0, 5000, 0, 0.01, 7.0710678)}),
      {},
      "alignment \"A1\", element 1 (TransitionCurve) at chainage 0.000000: error: cannot be "
-     "computed: its radius is too small for its length (it would turn more than 3183 times)\n"
+     "computed: its radius is too small for its length (it would turn more than 318 times)\n"
      "1 error, 0 warnings\n",
      1},
 };
