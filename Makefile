@@ -86,7 +86,7 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 
 # Only what the run needs; `make test` builds the rest.
 run: deps $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) --target ZelCli -j$$(nproc)
+	cmake --build $(BUILD_DIR) --target ZelCli zel -j$$(nproc)
 	$(BUILD_DIR)/ZelCli $(ARGS)
 
 test: build
@@ -114,10 +114,10 @@ windows: windows-deps
 test-windows: windows
 	windows/test-windows.sh $(WINDOWS_BUILD_DIR)
 
-# The zip a Windows user unpacks: the program, the stand-in host (its COM DLL and control
-# command), the sample road, how to set them up and the licence, the texts with Windows line
+# The zip a Windows user unpacks: the programs, the stand-in host (its COM DLL and control
+# command), the sample roads, how to set them up and the licence, the texts with Windows line
 # ends. The version is the one project() in CMakeLists.txt gives.
-WINDOWS_PACKAGE_FILES := ZelCli.exe quarvel-standin.dll quarvel-standin.exe
+WINDOWS_PACKAGE_FILES := ZelCli.exe zel.exe quarvel-standin.dll quarvel-standin.exe
 ZEL_VERSION = $(shell sed -n 's/^project.ZelCli VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 WINDOWS_PACKAGE = $(WINDOWS_BUILD_DIR)/ZelCli-$(ZEL_VERSION)-windows.zip
 windows-package: windows
@@ -131,7 +131,7 @@ windows-package: windows
 	sed -e 's/@ZEL_VERSION@/$(ZEL_VERSION)/' -e 's/$$/\r/' windows/README-Windows.txt \
 	    >$(WINDOWS_BUILD_DIR)/package/ZelCli/README.txt
 	sed 's/$$/\r/' LICENSE >$(WINDOWS_BUILD_DIR)/package/ZelCli/LICENSE.txt
-	cp examples/sample-road.zel $(WINDOWS_BUILD_DIR)/package/ZelCli/
+	cp examples/sample-road.zel examples/nordheim-bypass.zel $(WINDOWS_BUILD_DIR)/package/ZelCli/
 	cd $(WINDOWS_BUILD_DIR)/package && zip -q -r -X ../$(notdir $(WINDOWS_PACKAGE)) ZelCli
 	windows/check-package.sh $(WINDOWS_PACKAGE) $(ZEL_VERSION)
 	@echo "$(WINDOWS_PACKAGE)"

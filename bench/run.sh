@@ -4,6 +4,8 @@
 # 10 MB and 100 MB: wall time, CPU time and peak memory of
 #   ZelCli /l big.zel /s out.zel   (the save replaces a regular file and flushes it to disk)
 #   ZelCli /l big.zel
+#   zel check big.zel              (zel's load and its checks, against ZelCli's load alone)
+#   zel info big.zel
 #   ExpatFloor big.zel
 #   xmllint --format big.zel       (the peer of a load and save)
 #   xmllint --noout big.zel        (the peer of a load)
@@ -30,9 +32,10 @@ read -r -a sizes <<<"${BENCH_SIZES:-10 100}"
 runs=${BENCH_RUNS:-11}
 zelcli=${BENCH_ZELCLI:-$build_dir/ZelCli}
 before=${BENCH_BEFORE:-}
+zel=$build_dir/zel
 generator=$build_dir/bench/ZelBenchGen
 floor=$build_dir/bench/ExpatFloor
-require_built "$zelcli" "$generator" "$floor" "$build_dir/bench/Measure"
+require_built "$zelcli" "$zel" "$generator" "$floor" "$build_dir/bench/Measure"
 [ -z "$before" ] || require_built "$before"
 require xmllint libxml2-utils
 [ "${#sizes[@]}" -ge 1 ] || die "BENCH_SIZES is empty"
@@ -41,10 +44,12 @@ require xmllint libxml2-utils
 work=$build_dir/bench
 mkdir -p "$work"
 
-keys=(floor load save noout format copy)
+keys=(floor load check info save noout format copy)
 declare -A name=(
     [floor]="ExpatFloor big.zel (the floor)"
     [load]="ZelCli /l big.zel"
+    [check]="zel check big.zel"
+    [info]="zel info big.zel"
     [save]="ZelCli /l big.zel /s out.zel"
     [noout]="xmllint --noout big.zel"
     [format]="xmllint --format big.zel"
@@ -60,6 +65,8 @@ run_key() {
     case $key in
     floor) measure "$log" "$floor" "$big" ;;
     load) measure "$log" "$zelcli" /l "$big" ;;
+    check) measure "$log" "$zel" check "$big" ;;
+    info) measure "$log" "$zel" info "$big" ;;
     save)
         rm -f "$out"
         measure "$log" "$zelcli" /l "$big" /s "$out"
@@ -159,7 +166,9 @@ for ((r = 1; r <= runs; ++r)); do
             out_before=$work/out-before-$label.zel
             copy=$work/copy-$label.zel
             read -r code w c p <<<"$(run_key "$key")"
-            [ "$code" = 0 ] || die "${name[$key]} failed on $big: $(cat "$work/run.log")"
+            # The generated road is made up: zel check finds errors in it (exit status 1).
+            [ "$code" = 0 ] || { [ "$key" = check ] && [ "$code" = 1 ]; } ||
+                die "${name[$key]} failed on $big: $(cat "$work/run.log")"
             walls[$key.$label]+=" $w"
             cpus[$key.$label]+=" $c"
             peaks[$key.$label]+=" $p"
@@ -212,6 +221,8 @@ for size in "${sizes[@]}"; do
     row "ratios (median of the runs' own)" "wall" "cpu" "peak" "target"
     pair_row "  load / floor" load/floor "$size" "<= 1.30"
     pair_row "  load and save / floor" save/floor "$size" "<= 1.60"
+    pair_row "  zel check / ZelCli /l" check/load "$size" "<= 1.15" peak
+    pair_row "  zel info / ZelCli /l" info/load "$size" "<= 1.15" peak
     pair_row "  load / xmllint --noout" load/noout "$size" "" peak
     pair_row "  load and save / xmllint --format" save/format "$size" "" peak
     row "  peak of load and save / file size" "" "" \

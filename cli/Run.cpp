@@ -6,9 +6,6 @@
 #include "model/ZelDocument.h"
 #include "platform/Console.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace QorZel {
 
 int RunZelCli(int argc, const char* const* argv, CZelDocument& document)
@@ -31,14 +28,6 @@ int RunZelCli(int argc, const char* const* argv, CZelDocument& document)
     if (options.save && !SaveToFile(document, options.savePath))
         return ExitSaveFailed;
     return ExitSuccess;
-}
-
-SpeedKit::Work RunWork()
-{
-    const char* inLine = std::getenv("ZELCLI_IN_LINE");
-    if (inLine && std::strcmp(inLine, "1") == 0)
-        return SpeedKit::Work::InLine;
-    return SpeedKit::Work::Threads;
 }
 
 } // namespace QorZel

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/SpeedKit.h"
-
 namespace QorZel {
 
 class CZelDocument;
@@ -21,8 +19,5 @@ enum ExitCode : int
 // empty one that the caller keeps.
 int RunZelCli(int argc, const char* const* argv, CZelDocument& document);
 
-// How a run works: on threads, unless the environment variable ZELCLI_IN_LINE is set to 1,
-// which runs every task in line (for a debugger, or to see that both ways give the same).
-SpeedKit::Work RunWork();
 
 } // namespace QorZel

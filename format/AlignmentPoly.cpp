@@ -1,6 +1,7 @@
 #include "format/AlignmentPoly.h"
 
 #include "format/Fields.h"
+#include "format/ReadingError.h"
 #include "format/RecordList.h"
 #include "messages/Messages.h"
 
@@ -22,7 +23,7 @@ int32_t ReadKind(const XmlNode& node)
                 return kind;
         }
     }
-    RaiseMessage(Message::TypeInvalid);
+    RaiseAttributeError(Message::TypeInvalid, node, "type", text);
 }
 
 CZelPtr<CZelPolyElem> MakePolyElem(const XmlNode& node, int32_t kind)
@@ -69,7 +70,7 @@ CZelPtr<CZelPolyElem> ReadPolyElem(const XmlNode& node)
         ReadRequiredDoubleChild(node, "Length", Message::LengthNotFound, Message::LengthFormat);
     XmlNode coord = node.FirstChild("Coord2D");
     if (!coord)
-        RaiseMessage(Message::Coord2DNotFound);
+        RaiseReadingError(Message::Coord2DNotFound, node, "Coord2D");
     ReadCoord2D(coord, element->coord);
 
     if (auto* arc = dynamic_cast<CZelPolyArc*>(element.Get())) {

@@ -2,6 +2,7 @@
 #include "format/Document.h"
 
 #include "format/Objects.h"
+#include "format/ReadingError.h"
 #include "format/RecordList.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
@@ -11,7 +12,7 @@
 
 namespace QorZel {
 
-CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit)
+CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit, const InspectTree& inspect)
 {
     XmlTree tree(kit);
     CZelPtr<CZelObjects> objects;
@@ -20,9 +21,11 @@ CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit)
     bool loaded = tree.Load(source, [&] {
         XmlNode root = tree.Root("objects");
         if (!root)
-            RaiseMessage(Message::ObjectsNotFound);
+            throw ZelReadingError(Message::ObjectsNotFound, 0, {}, std::nullopt);
         CZelPtr<CZelObjects> read = MakeRecord<CZelObjects>(root);
         ReadObjects(root, *read);
+        if (inspect)
+            inspect(root);
         objects = read;
     });
     if (!loaded)
@@ -38,16 +41,16 @@ void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
     out.Finish();
 }
 
-namespace {
-
-CZelPtr<CZelObjects> ReadFile(const std::string& path, SpeedKit& kit)
+CZelPtr<CZelObjects> LoadZelFile(const std::string& path, SpeedKit& kit, const InspectTree& inspect)
 {
     FileInput file;
     if (!file.Open(path))
         RaiseMessage(Message::LoadDocumentFailed);
     FileSource source(file);
-    return ReadDocument(source, kit);
+    return ReadDocument(source, kit, inspect);
 }
+
+namespace {
 
 // Runs the writers' checks alone, keeping none of the text.
 void CheckDocument(const CZelObjects& objects)
@@ -78,7 +81,7 @@ CZelDocument::~CZelDocument() = default;
 void CZelDocument::Load(const std::string& path)
 {
     // The tree is gone before the new content is installed, so it never outlives the load.
-    CZelPtr<CZelObjects> loaded = ReadFile(path, m_kit);
+    CZelPtr<CZelObjects> loaded = LoadZelFile(path, m_kit);
     objects = loaded;
 }
 

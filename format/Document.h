@@ -4,13 +4,26 @@
 #include "platform/FileOutput.h"
 #include "platform/SpeedKit.h"
 #include "xml/XmlInput.h"
+#include "xml/XmlTree.h"
+
+#include <functional>
+#include <string>
 
 namespace QorZel {
 
+// Sees the whole element tree of a document once the readers are done with it.
+using InspectTree = std::function<void(const XmlNode& root)>;
+
 // The content of a whole document, read as the kit lets it (the readers following the parse on
-// another thread, with a kit that has threads); throws std::runtime_error with the message of
-// the first fault. A document's load and every other full read go through here.
-CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit);
+// another thread, with a kit that has threads); inspect, when given, looks at the tree before it
+// is freed. Throws std::runtime_error with the message of the first fault, a ZelReadingError
+// where a value fails its rule. A document's load and every other full read go through here.
+CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit,
+                                  const InspectTree& inspect = nullptr);
+
+// The same for a file, as CZelDocument::Load reads it.
+CZelPtr<CZelObjects> LoadZelFile(const std::string& path, SpeedKit& kit,
+                                 const InspectTree& inspect = nullptr);
 
 // Writes the content as a whole document; the writers' checks throw std::runtime_error, the sink
 // what it throws. A document's save and every other full write go through here.

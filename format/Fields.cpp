@@ -1,5 +1,6 @@
 #include "format/Fields.h"
 
+#include "format/ReadingError.h"
 #include "format/ShortName.h"
 #include "format/Values.h"
 
@@ -15,11 +16,22 @@ template <class Use> void WithNumberText(double value, Use use)
     use(FormatNumber(value));
 }
 
-double ParseDoubleOrRaise(const char* text, Message format)
+double ParseAttributeOrRaise(const XmlNode& node, std::string_view name, const char* text,
+                             Message format)
 {
     double value;
     if (!ParseDouble(text, value))
-        RaiseMessage(format);
+        RaiseAttributeError(format, node, name, text);
+    return value;
+}
+
+// A child element's text that is no number is placed at the child itself.
+double ParseChildOrRaise(const XmlNode& child, Message format)
+{
+    std::string text = child.Text();
+    double value;
+    if (!ParseDouble(text.c_str(), value))
+        RaiseReadingError(format, child, {}, text.c_str());
     return value;
 }
 
@@ -37,19 +49,24 @@ void ReadIntAttribute(const XmlNode& node, std::string_view name, int32_t& field
     if (!text)
         return;
     if (!ParseInt(text, field))
-        RaiseMessage(format);
+        RaiseAttributeError(format, node, name, text);
 }
 
 void ReadUidAttribute(const XmlNode& node, std::string_view name, ZelUid& field)
 {
-    if (const char* text = node.Attribute(name))
-        field = ParseUid(text);
+    const char* text = node.Attribute(name);
+    if (!text)
+        return;
+    ZelUid uid;
+    if (!ParseUidText(text, uid))
+        RaiseAttributeError(Message::UidFormat, node, name, text);
+    field = uid;
 }
 
 void ReadDoubleAttribute(const XmlNode& node, std::string_view name, double& field, Message format)
 {
     if (const char* text = node.Attribute(name))
-        field = ParseDoubleOrRaise(text, format);
+        field = ParseAttributeOrRaise(node, name, text, format);
 }
 
 double ReadRequiredDoubleAttribute(const XmlNode& node, std::string_view name, Message missing,
@@ -57,8 +74,8 @@ double ReadRequiredDoubleAttribute(const XmlNode& node, std::string_view name, M
 {
     const char* text = node.Attribute(name);
     if (!text)
-        RaiseMessage(missing);
-    return ParseDoubleOrRaise(text, format);
+        RaiseAttributeError(missing, node, name);
+    return ParseAttributeOrRaise(node, name, text, format);
 }
 
 double ReadRequiredDoubleChild(const XmlNode& node, std::string_view name, Message missing,
@@ -66,8 +83,8 @@ double ReadRequiredDoubleChild(const XmlNode& node, std::string_view name, Messa
 {
     XmlNode child = node.FirstChild(name);
     if (!child)
-        RaiseMessage(missing);
-    return ParseDoubleOrRaise(child.Text().c_str(), format);
+        RaiseReadingError(missing, node, name);
+    return ParseChildOrRaise(child, format);
 }
 
 bool ReadDoubleChild(const XmlNode& node, std::string_view name, double& field, Message format)
@@ -75,7 +92,7 @@ bool ReadDoubleChild(const XmlNode& node, std::string_view name, double& field, 
     XmlNode child = node.FirstChild(name);
     if (!child)
         return false;
-    field = ParseDoubleOrRaise(child.Text().c_str(), format);
+    field = ParseChildOrRaise(child, format);
     return true;
 }
 

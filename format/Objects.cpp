@@ -1,6 +1,7 @@
 #include "format/Objects.h"
 
 #include "format/Fields.h"
+#include "format/ReadingError.h"
 #include "format/RecordList.h"
 #include "format/RoadConstruction.h"
 #include "format/Values.h"
@@ -51,7 +52,7 @@ void ReadObjects(const XmlNode& node, CZelObjects& objects)
 {
     if (const char* text = node.Attribute("Version")) {
         CZelPtr<CZelVersion> version = MakeRecord<CZelVersion>(node);
-        ReadVersion(text, *version);
+        ReadPlaced(node, "Version", text, [&] { ReadVersion(text, *version); });
         objects.version = version;
     }
     ReadOptionalRecord(node, "LastModified", objects.lastModified, ReadLastModified);
@@ -94,12 +95,13 @@ void ReadLastModified(const XmlNode& node, CZelLastModified& record)
 {
     const char* time = node.Attribute("time");
     if (!time)
-        RaiseMessage(Message::TimeNotFound);
-    ReadTime(time, record.hour, record.minute, record.second);
+        RaiseAttributeError(Message::TimeNotFound, node, "time");
+    ReadPlaced(node, "time", time,
+               [&] { ReadTime(time, record.hour, record.minute, record.second); });
     const char* date = node.Attribute("date");
     if (!date)
-        RaiseMessage(Message::DateNotFound);
-    ReadDate(date, record.year, record.month, record.day);
+        RaiseAttributeError(Message::DateNotFound, node, "date");
+    ReadPlaced(node, "date", date, [&] { ReadDate(date, record.year, record.month, record.day); });
 }
 
 void WriteLastModified(const CZelLastModified& record, XmlWriter& out)

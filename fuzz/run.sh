@@ -6,7 +6,9 @@
 #   StretchFuzzer   the same documents with one value stretched to end near the end of a block
 #                   the writer may hold;
 #   EncodingFuzzer  arbitrary bytes behind the declaration of an encoding that is decoded or
-#                   read through a table, seeded from fuzz/encoding-seeds.
+#                   read through a table, seeded from fuzz/encoding-seeds;
+#   ZelCheckFuzzer  arbitrary bytes as a file for zel check and zel locate, seeded as
+#                   LoadFuzzer is.
 #
 # Usage: fuzz/run.sh [SECONDS]   (default 60; each target runs that long)
 # FUZZ_BUILD_DIR chooses the build folder (default build-fuzz). Each target's corpus grows there
@@ -62,11 +64,14 @@ rm -f "$out/probe"
 cd "$root"
 shopt -s nullglob
 sources=()
-for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp; do
+for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp \
+    geometry/*.cpp zel/*.cpp; do
     # The Windows build has files of its own.
-    [ "$source" = cli/main.cpp ] || [[ $source == *.win.cpp ]] || sources+=("$source")
+    [ "$source" = cli/main.cpp ] || [ "$source" = zel/main.cpp ] || [[ $source == *.win.cpp ]] ||
+        sources+=("$source")
 done
 shopt -u nullglob
+version=$(sed -n 's/^project(ZelCli VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 targets=()
 for target in fuzz/*Fuzzer.cpp; do
@@ -76,7 +81,8 @@ done
 cat >"$out/Makefile" <<EOF
 CXX := $cxx
 CXXFLAGS := -std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \\
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -I$root
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -I$root \\
+    -DZEL_VERSION='"$version"'
 OBJECTS := \$(patsubst %.cpp,obj/%.o,${sources[*]} fuzz/FuzzSupport.cpp)
 
 all: ${targets[*]}
@@ -99,7 +105,7 @@ seed() {
     rm -rf "$folder"
     mkdir -p "$folder"
     case $2 in
-    LoadFuzzer | StretchFuzzer)
+    LoadFuzzer | StretchFuzzer | ZelCheckFuzzer)
         find fuzz/seeds examples tests -type f \( -name '*.zel' -o -path 'tests/fixtures/*' \) \
             -size -64k -print0 2>/dev/null
         ;;

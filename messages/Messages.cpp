@@ -123,7 +123,7 @@ const char* GetLocalizedMessage(Message id)
 
 void RaiseMessage(Message id)
 {
-    throw std::runtime_error(GetLocalizedMessage(id));
+    throw MessageError(id, GetLocalizedMessage(id));
 }
 
 } // namespace QorZel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 namespace QorZel {
@@ -71,7 +72,19 @@ const size_t& GetLanguage();
 const char* GetLocalizedMessage(const size_t& language, const size_t& id);
 const char* GetLocalizedMessage(Message id);
 
-// Throws std::runtime_error carrying the message in the installation language.
+// A message raised as an error: its text in the installation language, and its id, so that a
+// tool of its own language can say the same.
+class MessageError : public std::runtime_error
+{
+public:
+    MessageError(Message id, const char* text) : std::runtime_error(text), m_id(id) {}
+    Message Id() const { return m_id; }
+
+private:
+    Message m_id;
+};
+
+// Throws a MessageError carrying the message in the installation language.
 [[noreturn]] void RaiseMessage(Message id);
 
 // Maps a language name to its index; anything but an exact name gives German.

@@ -25,8 +25,8 @@ protected:
 class CZelGradArc : public CZelGradElem
 {
 public:
-    CZelGradArc(double atChainage, double atHeight, double withRadius)
-        : CZelGradElem(atChainage, atHeight), radius(withRadius)
+    CZelGradArc(double atChainage, double atHeight, double roundingRadius)
+        : CZelGradElem(atChainage, atHeight), radius(roundingRadius)
     {
     }
     int32_t GetType() const override { return ZelKindArc; }

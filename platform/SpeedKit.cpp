@@ -1,6 +1,17 @@
 #include "platform/SpeedKit.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace QorZel {
+
+SpeedKit::Work SpeedKit::WorkAsSet()
+{
+    const char* inLine = std::getenv("ZELCLI_IN_LINE");
+    if (inLine && std::strcmp(inLine, "1") == 0)
+        return Work::InLine;
+    return Work::Threads;
+}
 
 SpeedKit::SpeedKit() : SpeedKit(BlockPool::Memory::Heap, false, false) {}
 

@@ -23,6 +23,11 @@ public:
         Threads,
     };
 
+    // How a program's run works: on threads, unless the environment variable ZELCLI_IN_LINE is
+    // set to 1, which runs every task in line (for a debugger, or to see that both ways give the
+    // same).
+    static Work WorkAsSet();
+
     // The plain kit.
     SpeedKit();
     // A fast kit: pages of the system for the storage, records packed in blocks that live as

@@ -119,6 +119,11 @@ std::string ZelCliPath()
     return BuiltPath("ZELCLI_BINARY", ZELCLI_BINARY);
 }
 
+std::string ZelPath()
+{
+    return BuiltPath("ZEL_BINARY", ZEL_BINARY);
+}
+
 std::string StandinCommandPath()
 {
     return BuiltPath("STANDIN_COMMAND", STANDIN_COMMAND);
@@ -152,6 +157,14 @@ SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup&
     environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
     return RunProgram(ZelCliPath(), arguments, environment,
                       setup.workDir.empty() ? config.Path() : setup.workDir, setup.redirections);
+}
+
+SRunResult RunZelProgram(const std::vector<std::string>& arguments, const std::string& workDir)
+{
+    TempDir config;
+    WriteLanguageSetting(config.Path(), "German");
+    return RunProgram(ZelPath(), arguments, {"XDG_CONFIG_HOME=" + config.Path()},
+                      workDir.empty() ? config.Path() : workDir);
 }
 
 StdoutCapture::StdoutCapture() : m_file(OpenCaptureFile())

@@ -47,6 +47,8 @@ std::string SystemPath(std::string path);
 // The built program. ZELCLI_BINARY and ZEL_SOURCE_DIR in the environment override the paths the
 // build knows, so that a copy of the tests runs elsewhere, as the unprivileged rerun does.
 std::string ZelCliPath();
+// The built zel; ZEL_BINARY overrides.
+std::string ZelPath();
 // The stand-in host's control command and library; STANDIN_COMMAND and STANDIN_LIBRARY override.
 std::string StandinCommandPath();
 std::string StandinLibraryPath();
@@ -78,6 +80,11 @@ struct SRunSetup
     std::string redirections;
 };
 SRunResult RunZelCli(const std::vector<std::string>& arguments, const SRunSetup& setup);
+
+// Runs the built zel with the arguments in workDir (a fresh folder when empty). The user's
+// language is German, so that zel's English shows it never follows that setting.
+SRunResult RunZelProgram(const std::vector<std::string>& arguments,
+                         const std::string& workDir = "");
 
 // Writes the user's language setting below a folder that stands for $XDG_CONFIG_HOME (on
 // Windows: the user's registry value, which the programs the tests start read), or removes it.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what was installed, from a folder of its own:
 # the sample loads and saves to its expected form, the installed stand-in host takes it and gives
-# it back, the licence is there, and every manual page formats without a warning, with the
-# version and its date in its title line and its SEE ALSO pages installed beside it.
+# it back, zel finds the bypass sample sound, the licence is there, and every manual page formats
+# without a warning, with the version and its date in its title line and its SEE ALSO pages
+# installed beside it.
 #
 # Usage: tests/install-check.sh BUILD-DIR SOURCE-DIR VERSION DATE
 set -euo pipefail
@@ -37,8 +38,12 @@ cmp back.zel out.zel
 
 cmp "$work/prefix/share/doc/ZelCli/LICENSE" "$source/LICENSE"
 
+bypass=$work/prefix/share/doc/ZelCli/examples/nordheim-bypass.zel
+[ "$("$bin/zel" check --strict "$bypass")" = "0 errors, 0 warnings" ] ||
+    fail "the installed zel does not find the bypass sample sound"
+
 pages=$work/prefix/share/man/man1
-for name in ZelCli quarvel-standin; do
+for name in ZelCli zel quarvel-standin; do
     [ -f "$pages/$name.1" ] || fail "the manual page $name(1) is not installed"
 done
 for file in "$pages"/*; do
@@ -57,5 +62,5 @@ for file in "$pages"/*; do
         [ -f "$pages/${see%(1)}.1" ] || fail "$name(1) names $see, which is not installed"
     done
 done
-echo "installed ZelCli runs the sample with and without the stand-in host; the licence is there;" \
-    "its manual pages format"
+echo "installed ZelCli runs the sample with and without the stand-in host, zel checks the" \
+    "bypass; the licence is there; the manual pages format"

@@ -4,11 +4,13 @@
 # root run here. Run as anyone else, the suite already ran unprivileged and this skips.
 #
 # Usage: tests/run-unprivileged.sh TEST-PROGRAM ZELCLI SOURCE-DIR STANDIN-COMMAND STANDIN-LIBRARY
+#                                  ZEL
 #
 # The build and the checkout may lie where the unprivileged user cannot reach, so the programs
 # and the source tree (for its fixtures and examples) are copied into a fresh folder that it can
-# read; the tests find them there through ZELCLI_BINARY, ZEL_SOURCE_DIR, STANDIN_COMMAND and
-# STANDIN_LIBRARY. The stand-in host's command and library stay side by side, as it expects.
+# read; the tests find them there through ZELCLI_BINARY, ZEL_SOURCE_DIR, STANDIN_COMMAND,
+# STANDIN_LIBRARY and ZEL_BINARY. The stand-in host's command and library stay side by side, as
+# it expects.
 set -euo pipefail
 
 skip=77
@@ -20,12 +22,13 @@ die() {
     exit 1
 }
 
-[ $# = 5 ] || die "usage: $0 TEST-PROGRAM ZELCLI SOURCE-DIR STANDIN-COMMAND STANDIN-LIBRARY"
+[ $# = 6 ] || die "usage: $0 TEST-PROGRAM ZELCLI SOURCE-DIR STANDIN-COMMAND STANDIN-LIBRARY ZEL"
 tests=$1
 program=$2
 source=$3
 standin=$4
 library=$5
+zel=$6
 
 if [ "$(id -u)" != 0 ]; then
     echo "not root: the suite ran unprivileged already"
@@ -37,7 +40,7 @@ work=$(mktemp -d /tmp/zelcli-unprivileged-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir -p "$work/bin" "$work/source" "$work/home" "$work/tmp"
-cp "$tests" "$program" "$standin" "$library" "$work/bin/"
+cp "$tests" "$program" "$standin" "$library" "$zel" "$work/bin/"
 # The source tree without builds and history: small, and it holds whatever a test reads.
 for entry in "$source"/* "$source"/.[!.]*; do
     case $(basename "$entry") in
@@ -58,7 +61,7 @@ status=0
 (cd "$work/tmp" && "${drop[@]}" env HOME="$work/home" TMPDIR="$work/tmp" \
     ZELCLI_BINARY="$work/bin/$(basename "$program")" ZEL_SOURCE_DIR="$work/source" \
     STANDIN_COMMAND="$work/bin/$(basename "$standin")" \
-    STANDIN_LIBRARY="$work/bin/$(basename "$library")" \
+    STANDIN_LIBRARY="$work/bin/$(basename "$library")" ZEL_BINARY="$work/bin/$(basename "$zel")" \
     "$work/bin/$(basename "$tests")") >"$log" 2>&1 || status=$?
 cat "$log"
 [ "$status" = 0 ] || die "the suite failed as $user (exit status $status)"

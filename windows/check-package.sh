@@ -21,7 +21,8 @@ grep -q "^Version $version\." <<<"$readme" || fail "README.txt does not give the
 
 # Programs, libraries and texts by name, and what the examples load.
 used=$( (grep -o '[A-Za-z0-9_.-]*\.\(exe\|dll\|txt\)' <<<"$readme" || true
-         grep -o '/l [^ ]*' <<<"$readme" | cut -c4- || true) | sort -u)
+         grep -o '/l [^ ]*' <<<"$readme" | cut -c4- || true
+         grep -o 'zel [a-z-]* [^ ]*\.zel' <<<"$readme" | cut -d' ' -f3 || true) | sort -u)
 for file in $used; do
     grep -qx "ZelCli/$file" <<<"$entries" ||
         fail "README.txt uses $file, which is not in the package"

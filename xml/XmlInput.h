@@ -61,6 +61,16 @@ private:
     std::string_view m_bytes;
 };
 
+// Separates a namespace URI from the local name in the names the parser reports; it cannot occur
+// in XML 1.0 text.
+inline constexpr char kNamespaceSeparator = '\x01';
+
+// Limits on what the parser keeps for the whole document, which takes several times the bytes
+// these take in the file: one record per open element, and one per distinct name (of elements,
+// attributes and namespace prefixes together).
+inline constexpr size_t kMaxDepth = 250000;
+inline constexpr size_t kMaxNames = 50000;
+
 // The most attributes one element may have. The parser takes memory for all of them before it
 // reports the element, several times what their text takes in the file.
 inline constexpr size_t kMaxAttributes = 50000;

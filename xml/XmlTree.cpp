@@ -19,14 +19,6 @@
 namespace QorZel {
 namespace {
 
-// Separates a namespace URI from the local name; it cannot occur in XML 1.0 text.
-constexpr char kNamespaceSeparator = '\x01';
-
-// Limits on what the parser keeps for the whole document, which takes several times the bytes
-// these take in the file: one record per open element, and one per distinct name.
-constexpr size_t kMaxDepth = 250000;
-constexpr size_t kMaxNames = 50000;
-
 // While a parse runs on another thread, it tells the reader how far it has come every so many
 // nodes: often enough that the reader seldom waits, seldom enough that telling costs nothing.
 constexpr uint32_t kNodesPerProgress = 4096;
@@ -662,6 +654,54 @@ XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 SpeedKit& XmlNode::Kit() const
 {
     return m_tree->m_kit;
+}
+
+uint32_t XmlTree::FindElement(uint32_t node) const
+{
+    while (node != kNone && NameOf(node) == kTextName)
+        node = NextOf(node);
+    return node;
+}
+
+std::string_view XmlNode::Name() const
+{
+    return m_tree->m_names.Name(m_tree->NameOf(m_index));
+}
+
+XmlNode XmlNode::FirstElement() const
+{
+    uint32_t child = m_tree->FindElement(m_tree->FirstChildOf(m_index));
+    return child == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, child);
+}
+
+XmlNode XmlNode::NextElement() const
+{
+    uint32_t sibling = m_tree->FindElement(m_tree->NextOf(m_index));
+    return sibling == XmlTree::kNone ? XmlNode() : XmlNode(m_tree, sibling);
+}
+
+XmlAttributeCursor XmlNode::Attributes() const
+{
+    return XmlAttributeCursor(m_tree, m_tree->m_nodes[m_index].data);
+}
+
+bool XmlAttributeCursor::Next(std::string_view& name, const char*& value)
+{
+    if (!*m_record)
+        return false;
+    name = m_tree->m_names.Name(ReadVarint(m_record));
+    value = m_record;
+    m_record += std::strlen(m_record) + 1;
+    return true;
+}
+
+// Counted when asked, on the way to an error: the nodes keep nothing for it.
+uint64_t XmlNode::ElementOrdinal() const
+{
+    uint64_t elements = 0;
+    for (uint32_t i = 0; i < m_index; ++i)
+        elements += m_tree->NameOf(i) != XmlTree::kTextName;
+    return elements;
 }
 
 std::string XmlNode::Text() const

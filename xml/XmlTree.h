@@ -16,6 +16,7 @@
 namespace QorZel {
 
 class XmlTree;
+class XmlAttributeCursor;
 
 class XmlNode
 {
@@ -39,6 +40,18 @@ public:
     class ChildRange;
     // The child elements of that name, in document order.
     ChildRange Children(std::string_view name) const;
+
+    // For a look at everything a document holds: the element's name (its namespace, '\x01' and
+    // its local name when it has one), its child elements of any name, its attributes in
+    // document order.
+    std::string_view Name() const;
+    XmlNode FirstElement() const;
+    XmlNode NextElement() const;
+    XmlAttributeCursor Attributes() const;
+
+    // How many elements come before this one in document order: a place that a second parse of
+    // the same file finds again.
+    uint64_t ElementOrdinal() const;
 
 private:
     friend class XmlTree;
@@ -84,6 +97,19 @@ private:
     std::string_view m_name;
 };
 
+// Walks an element's attributes: while (cursor.Next(name, value)).
+class XmlAttributeCursor
+{
+public:
+    bool Next(std::string_view& name, const char*& value);
+
+private:
+    friend class XmlNode;
+    XmlAttributeCursor(const XmlTree* tree, const char* record) : m_tree(tree), m_record(record) {}
+    const XmlTree* m_tree;
+    const char* m_record;
+};
+
 class XmlSource;
 
 // A parsed document: nodes of 16 bytes in document order, names interned, and all values in
@@ -122,6 +148,7 @@ public:
 
 private:
     friend class XmlNode;
+    friend class XmlAttributeCursor;
     friend class XmlTreeBuilder;
 
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -150,6 +177,8 @@ private:
     uint32_t NextOf(uint32_t node) const;
     // The first node from this one on along the sibling chain with that name, or kNone.
     uint32_t FindSibling(uint32_t node, std::string_view name) const;
+    // The first element from this one on along the sibling chain, or kNone.
+    uint32_t FindElement(uint32_t node) const;
     void AwaitSubtree(uint32_t node) const;
     template <class Ready> void Await(Ready ready) const;
 

@@ -735,5 +735,52 @@ TEST_P(XmlTreeReading, FailsAsTheParseDecides)
     EXPECT_FALSE(rootFound);
 }
 
+// Every element with its attributes, in document order, by the walk a tool takes over the
+// whole tree: "name(attribute=value ...)" nested in brackets.
+std::string Walk(const XmlNode& element)
+{
+    std::string text(element.Name());
+    XmlAttributeCursor attributes = element.Attributes();
+    std::string_view name;
+    const char* value = nullptr;
+    while (attributes.Next(name, value))
+        text.append(" ").append(name).append("=").append(value);
+    text += "[";
+    for (XmlNode child = element.FirstElement(); child; child = child.NextElement())
+        text += Walk(child);
+    return text + "]";
+}
+
+const char* const kWalked = "<r a='1' xmlns:p='urn:p'>text<b p:c='2' d=''/>more<e><f/>tail</e>"
+                            "<p:g/></r>";
+
+TEST(XmlTree, WalksEveryElementAndAttribute)
+{
+    const std::string expected = "r a=1[b urn:p\x01"
+                                 "c=2 d=[]e[f[]]urn:p\x01"
+                                 "g[]]";
+    XmlTree tree;
+    ASSERT_TRUE(tree.LoadBytes(kWalked));
+    EXPECT_EQ(Walk(tree.Root("r")), expected);
+    // The same while the parse runs on a thread of its own.
+    std::string walked;
+    ASSERT_TRUE(tree.LoadBytes(kWalked, [&] { walked = Walk(tree.Root("r")); }));
+    EXPECT_EQ(walked, expected);
+}
+
+// Text between elements is not counted: the ordinal is the one a second parse of the file
+// reaches by counting start tags.
+TEST(XmlTree, ElementOrdinalsCountElementsOnly)
+{
+    XmlTree tree;
+    ASSERT_TRUE(tree.LoadBytes(kWalked));
+    XmlNode root = tree.Root("r");
+    EXPECT_EQ(root.ElementOrdinal(), 0u);
+    XmlNode e = root.FirstChild("e");
+    EXPECT_EQ(e.ElementOrdinal(), 2u);
+    EXPECT_EQ(e.FirstChild("f").ElementOrdinal(), 3u);
+    EXPECT_EQ(e.NextElement().ElementOrdinal(), 4u);
+}
+
 } // namespace
 } // namespace QorZel::Test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/ZelObjects.h"
+#include "platform/SpeedKit.h"
+#include "zel/Uncarried.h"
+
+#include <string>
+#include <vector>
+
+namespace QorZel::Zel {
+
+struct SLoaded
+{
+    CZelPtr<CZelObjects> objects;
+    std::vector<SUncarried> uncarried; // when asked for
+};
+
+// Why a file does not load, and where.
+struct SLoadFailure
+{
+    bool unreadable = false; // it cannot be opened or read at all
+    std::string place;       // "FILE:LINE:COLUMN", or "FILE" where no place is known
+    std::string what;        // English
+};
+
+// Loads a ZEL file through the loader ZelCli uses, the one place zel calls it; finds what a
+// save by ZelCli would drop when asked. Throws SLoadFailure.
+SLoaded LoadRoad(const std::string& path, bool findUncarried, SpeedKit& kit);
+
+// The same for a command that cannot go on without the file: its failure stops the command
+// with "PLACE: WHAT".
+SLoaded LoadOrFail(const std::string& path, bool findUncarried, SpeedKit& kit);
+
+} // namespace QorZel::Zel

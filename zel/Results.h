@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FileOutput.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace QorZel::Zel {
+
+// Where a command's results go: standard output, or a file that replaces its target only once
+// complete. The file is made at the first byte, so a command that fails before it leaves the
+// target as it was.
+class Results
+{
+public:
+    Results(std::string target, ByteSink& standardOutput)
+        : m_target(std::move(target)), m_standardOutput(standardOutput)
+    {
+    }
+
+    void Write(std::string_view text);
+    // Everything written reaches its target. Throws SFailure when it cannot.
+    void Finish();
+
+private:
+    void Flush();
+
+    std::string m_target; // "-": standard output
+    ByteSink& m_standardOutput;
+    std::unique_ptr<FileOutput> m_file;
+    std::string m_buffer;
+};
+
+} // namespace QorZel::Zel
