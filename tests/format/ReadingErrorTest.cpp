@@ -62,22 +62,27 @@ const SPlaceCase kPlaces[] = {
 };
 
 // Every refusal keeps the message ZelCli prints and says where it was: the element, counted in
-// document order, and the attribute or child read from it with the text it held.
+// document order, and the attribute or child read from it with the text it held; whether the
+// readers follow the parse on threads or come after it.
 TEST(ReadingError, CarriesThePlace)
 {
     TempDir dir;
+    SpeedKit plain;
+    SpeedKit fast = SpeedKit::Fast(SpeedKit::Work::Threads);
     for (const SPlaceCase& c : kPlaces) {
         SCOPED_TRACE(c.what);
         std::string path = dir.Write("case.zel", c.xml);
-        try {
-            LoadZelFile(path, nullptr);
-            ADD_FAILURE() << "loaded";
-        } catch (const ZelReadingError& error) {
-            EXPECT_EQ(error.Id(), c.id);
-            EXPECT_STREQ(error.what(), GetLocalizedMessage(c.id));
-            EXPECT_EQ(error.ElementOrdinal(), c.ordinal);
-            EXPECT_EQ(error.Item(), c.item);
-            EXPECT_EQ(error.Value(), c.value);
+        for (SpeedKit* kit : {&plain, &fast}) {
+            try {
+                LoadZelFile(path, *kit);
+                ADD_FAILURE() << "loaded";
+            } catch (const ZelReadingError& error) {
+                EXPECT_EQ(error.Id(), c.id);
+                EXPECT_STREQ(error.what(), GetLocalizedMessage(c.id));
+                EXPECT_EQ(error.ElementOrdinal(), c.ordinal);
+                EXPECT_EQ(error.Item(), c.item);
+                EXPECT_EQ(error.Value(), c.value);
+            }
         }
     }
 }
@@ -86,7 +91,8 @@ TEST(ReadingError, AFileThatDoesNotParseKeepsTheLoadMessage)
 {
     TempDir dir;
     try {
-        LoadZelFile(dir.Write("broken.zel", "<objects>"), nullptr);
+        SpeedKit plain;
+        LoadZelFile(dir.Write("broken.zel", "<objects>"), plain);
         ADD_FAILURE() << "loaded";
     } catch (const ZelReadingError&) {
         ADD_FAILURE() << "placed";
@@ -99,8 +105,9 @@ TEST(ReadingError, InspectSeesTheWholeTreeAfterTheReaders)
 {
     TempDir dir;
     std::string seen;
+    SpeedKit plain;
     CZelPtr<CZelObjects> objects = LoadZelFile(
-        dir.Write("road.zel", "<objects><Extra/><Source system='s'/></objects>"),
+        dir.Write("road.zel", "<objects><Extra/><Source system='s'/></objects>"), plain,
         [&](const XmlNode& root) {
             for (XmlNode child = root.FirstElement(); child; child = child.NextElement())
                 seen += std::string(child.Name()) + ";";
