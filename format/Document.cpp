@@ -10,6 +10,15 @@
 #include "xml/XmlWriter.h"
 
 namespace QorZel {
+
+void WriteDocument(const CZelObjects& objects, ByteSink& sink)
+{
+    XmlWriter out(sink);
+    out.Declaration();
+    out.Element("objects", [&] { WriteObjects(objects, out); });
+    out.Finish();
+}
+
 namespace {
 
 CZelPtr<CZelObjects> ReadFile(const std::string& path, const InspectTree& inspect)
@@ -31,14 +40,6 @@ CZelPtr<CZelObjects> ReadFile(const std::string& path, const InspectTree& inspec
     if (!loaded)
         RaiseMessage(Message::LoadDocumentFailed);
     return objects;
-}
-
-void WriteDocument(const CZelObjects& objects, ByteSink& sink)
-{
-    XmlWriter out(sink);
-    out.Declaration();
-    out.Element("objects", [&] { WriteObjects(objects, out); });
-    out.Finish();
 }
 
 // Runs the writers' checks alone, keeping none of the text.

@@ -63,7 +63,7 @@ cd "$root"
 shopt -s nullglob
 sources=()
 for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp \
-    geometry/*.cpp zel/*.cpp; do
+    geometry/*.cpp draw/*.cpp landxml/*.cpp zel/*.cpp; do
     # The Windows build has files of its own.
     [ "$source" = cli/main.cpp ] || [ "$source" = zel/main.cpp ] || [[ $source == *.win.cpp ]] ||
         sources+=("$source")

@@ -248,6 +248,30 @@ void XmlWriter::TextElement(std::string_view name, std::string_view narrowText)
     m_buffer.Used(Copy(out, ">\n"));
 }
 
+// For an element with attributes and text: the start tag stays open for the attributes.
+
+void XmlWriter::StartTextElement(std::string_view name)
+{
+    CloseStartTag();
+    char* out = Indent(m_buffer.Room(2 * m_depth + name.size() + 1));
+    *out++ = '<';
+    m_buffer.Used(Copy(out, name));
+}
+
+void XmlWriter::EndTextElement(std::string_view name, std::string_view narrowText)
+{
+    if (narrowText.empty()) {
+        m_buffer.Put("/>\n");
+        return;
+    }
+    m_buffer.Put(">");
+    PutEscaped(narrowText, false);
+    char* out = m_buffer.Room(name.size() + 4);
+    out = Copy(out, "</");
+    out = Copy(out, name);
+    m_buffer.Used(Copy(out, ">\n"));
+}
+
 // Tab, LF and CR in attributes become character references so that a reload keeps them.
 void XmlWriter::PutEscaped(std::string_view narrow, bool attribute)
 {

@@ -80,6 +80,15 @@ public:
     // A child element that holds only text.
     void TextElement(std::string_view name, std::string_view narrowText);
 
+    // The same with attributes, which fill adds.
+    template <class Fill>
+    void TextElement(std::string_view name, std::string_view narrowText, Fill&& fill)
+    {
+        StartTextElement(name);
+        fill();
+        EndTextElement(name, narrowText);
+    }
+
     // Hands the remaining bytes to the sink and waits until it has taken them all.
     void Finish();
 
@@ -87,6 +96,8 @@ private:
     void StartElement(std::string_view name);
     void EndElement(std::string_view name);
     void CloseStartTag();
+    void StartTextElement(std::string_view name);
+    void EndTextElement(std::string_view name, std::string_view narrowText);
     char* Indent(char* out) const;
     void PutEscaped(std::string_view narrow, bool attribute);
     void FlushIfFull();
