@@ -109,7 +109,7 @@ std::string StationSvg(const SStation& station, const SStationScale& scale)
         std::string data;
         for (const auto& p : h.points) {
             if (Finite(p))
-                data += (data.empty() ? "M" : "L") + Px(x(p.offset)) + " " + Px(y(p.height));
+                data += PathStep(data.empty() ? 'M' : 'L', x(p.offset), y(p.height));
         }
         if (!data.empty())
             out += "<path class=\"" + SeriesClass(h.crossSection) + "\" d=\"" + data + "\"/>\n";

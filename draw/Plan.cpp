@@ -77,7 +77,7 @@ public:
         SPixel px = m_view.At(p);
         if (m_pen && std::hypot(px.x - m_pen->x, px.y - m_pen->y) < kResolution)
             return;
-        m_data += "M" + Px(px.x) + " " + Px(px.y);
+        m_data += PathStep('M', px.x, px.y);
         m_pen = px;
     }
     void LineTo(const SPlanPoint& p, bool last)
@@ -85,7 +85,7 @@ public:
         SPixel px = m_view.At(p);
         if (!last && std::hypot(px.x - m_pen->x, px.y - m_pen->y) < kResolution)
             return;
-        m_data += "L" + Px(px.x) + " " + Px(px.y);
+        m_data += PathStep('L', px.x, px.y);
         m_pen = px;
     }
     void ArcTo(const SPlanPoint& p, double radiusPx, bool right)
@@ -184,7 +184,7 @@ public:
         double length = NiceStep(120.0 / m_view.scale);
         double px = length * m_view.scale;
         double x = 14.0;
-        double y = m_view.height - 16.0;
+        double y = 24.0;
         m_out += SvgLine(x, y, x + px, y, "ax");
         for (double at : {x, x + px / 2.0, x + px})
             m_out += SvgLine(at, y - 4.0, at, y, "ax");

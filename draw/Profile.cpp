@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kLeft = 64.0;
 constexpr double kRight = 18.0;
-constexpr double kTop = 64.0;
+constexpr double kTop = 48.0;
 constexpr double kBottom = 40.0;
 constexpr double kResolution = 0.5;
 
@@ -141,7 +141,7 @@ private:
     {
         std::string data;
         for (size_t i = 0; i < points.size(); ++i)
-            data += (i == 0 ? "M" : "L") + Px(points[i].x) + " " + Px(points[i].y);
+            data += PathStep(i == 0 ? 'M' : 'L', points[i].x, points[i].y);
         return data;
     }
 
@@ -156,8 +156,8 @@ private:
         }
         if (points.size() < 2)
             return;
-        m_out += "<path class=\"" + cls + "\" d=\"" + Polyline(Simplified(points, kResolution)) +
-                 "\"/>\n";
+        m_out += std::string("<path class=\"") + cls + "\" d=\"" +
+                 Polyline(Simplified(points, kResolution)) + "\"/>\n";
     }
 
     // Grade lines through the points; each rounding is a parabola, which a quadratic Bezier
@@ -179,17 +179,17 @@ private:
             SPixel at = m_view.At(p.chainage, p.height);
             double t = rounded ? profile.TangentLength(points[n]) : 0.0;
             if (n == 0 || !(t > 0.0) || !std::isfinite(t)) {
-                data += (n == 0 ? "M" : "L") + Px(at.x) + " " + Px(at.y);
+                data += PathStep(n == 0 ? 'M' : 'L', at.x, at.y);
                 continue;
             }
             double g1 = profile.Grade(points[n] - 1);
             double g2 = profile.Grade(points[n]);
             SPixel in = m_view.At(p.chainage - t, p.height - g1 * t);
             SPixel out = m_view.At(p.chainage + t, p.height + g2 * t);
-            data += "L" + Px(in.x) + " " + Px(in.y) + "Q" + Px(at.x) + " " + Px(at.y) + " " +
-                    Px(out.x) + " " + Px(out.y);
-            tangents += "M" + Px(in.x) + " " + Px(in.y) + "L" + Px(at.x) + " " + Px(at.y) + "L" +
-                        Px(out.x) + " " + Px(out.y);
+            data += PathStep('L', in.x, in.y) + PathStep('Q', at.x, at.y) + " " + Px(out.x) + " " +
+                    Px(out.y);
+            tangents +=
+                PathStep('M', in.x, in.y) + PathStep('L', at.x, at.y) + PathStep('L', out.x, out.y);
         }
         if (!tangents.empty())
             m_out += "<path class=\"tan\" d=\"" + tangents + "\"/>\n";
@@ -198,17 +198,17 @@ private:
             PointLabel(profile.Point(i));
     }
 
-    // The point, and its chainage, height and radius upright above it.
+    // The point, and its chainage, height and radius upright from the chainage axis.
     void PointLabel(const Geometry::SProfilePoint& p)
     {
         SPixel at = m_view.At(p.chainage, p.height);
-        m_out +=
-            "<circle class=\"pvi\" cx=\"" + Px(at.x) + "\" cy=\"" + Px(at.y) + "\" r=\"3\"/>\n";
+        double bottom = kProfileHeight - kBottom;
+        m_out += SvgLine(at.x, at.y + 3.0, at.x, bottom, "al");
+        m_out += "<circle class=\"pvi\" cx=\"" + Px(at.x) + "\" cy=\"" + Px(at.y) + "\" r=\"3\"/>\n";
         std::string text = ChainageLabel(p.chainage, 0.001) + "  H " + Label(p.height, 0.001);
         if (p.radius != 0.0 && std::isfinite(p.radius))
             text += "  R " + Label(p.radius, 1.0);
-        double y = std::max(at.y - 8.0, kTop);
-        m_out += SvgText(at.x + 3.5, y, text, "sm", -90.0);
+        m_out += SvgText(at.x - 3.0, bottom - 4.0, text, "sm", -90.0);
     }
 
     void Legend()

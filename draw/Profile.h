@@ -21,7 +21,7 @@ std::vector<SPixel> Simplified(const std::vector<SPixel>& points, double toleran
 // times, the largest that fits, and at least 1.
 double Exaggeration(double fitting);
 
-inline constexpr double kProfileHeight = 300.0;
+inline constexpr double kProfileHeight = 320.0;
 
 // The profile as an <svg> element of that width and kProfileHeight, placed at x, y.
 std::string ProfileSvg(const SDrawnAlignment& alignment, double width, double x = 0.0,

@@ -22,6 +22,13 @@ std::string Px(double value)
     return out;
 }
 
+std::string PathStep(char command, double x, double y)
+{
+    std::string step(1, command);
+    step.append(Px(x)).append(" ").append(Px(y));
+    return step;
+}
+
 std::string XmlText(std::string_view utf8)
 {
     std::string out;
@@ -159,7 +166,8 @@ std::string SvgText(double x, double y, std::string_view utf8, std::string_view 
 
 std::string SeriesClass(size_t n)
 {
-    return "s" + std::to_string(n % kSeriesColours);
+    std::string cls = "s";
+    return cls.append(std::to_string(n % kSeriesColours));
 }
 
 } // namespace QorZel::Draw

@@ -10,6 +10,9 @@ namespace QorZel::Draw {
 // A coordinate or length in pixels, one decimal, no "-0".
 std::string Px(double value);
 
+// A step of path data: the command letter and the point, "M12.5 40".
+std::string PathStep(char command, double x, double y);
+
 // UTF-8 text for XML content and attribute values.
 std::string XmlText(std::string_view utf8);
 
