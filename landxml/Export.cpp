@@ -198,10 +198,7 @@ private:
             if (!a.fullName.empty())
                 m_out.Attribute("desc", a.fullName);
             double begin = a.alignmentPoly ? a.alignmentPoly->beginChainage : 0.0;
-            double length = 0.0;
-            for (const auto& e :
-                 a.alignmentPoly ? a.alignmentPoly->elements : std::vector<CZelPtr<CZelPolyElem>>())
-                length += e->length;
+            double length = a.alignmentPoly ? PolyLength(*a.alignmentPoly) : 0.0;
             Number("staStart", begin, "beginChainage");
             Number("length", length, "Length");
             if (a.alignmentPoly && geometry.plan)
@@ -220,6 +217,20 @@ private:
     }
 
     // The plan.
+
+    // The sum of the lengths, each one finite.
+    double PolyLength(const CZelAlignmentPoly& poly)
+    {
+        std::string alignment = m_place;
+        double length = 0.0;
+        for (size_t i = 0; i < poly.elements.size(); ++i) {
+            m_place = alignment + ", element " + std::to_string(i + 1);
+            Num(poly.elements[i]->length, "Length");
+            length += poly.elements[i]->length;
+        }
+        m_place = alignment;
+        return length;
+    }
 
     void WriteCoordGeom(const CZelAlignmentPoly& poly, const Geometry::PlanAlignment& plan)
     {

@@ -4,7 +4,9 @@
 #include "geometry/Angles.h"
 #include "landxml/Units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -95,6 +97,9 @@ public:
                 ReadAlignments(list, *road);
             objects->roadConstruction = road;
         }
+        // In the order of the file.
+        std::stable_sort(m_skipped.begin(), m_skipped.end(),
+                         [](const SNotice& a, const SNotice& b) { return a.ordinal < b.ordinal; });
         return {objects, std::move(m_skipped)};
     }
 
