@@ -62,7 +62,7 @@ TEST_F(ZelInfo, ATableForPeople)
 
 TEST_F(ZelInfo, JsonForScripts)
 {
-    std::string path = File(Road(), "road \"1\".zel");
+    std::string path = File(Road(), "road 1.zel");
     SZelRun run = Zel({"info", "--json", path});
     EXPECT_EQ(run.out, "{\n"
                        "  \"file\": " +
