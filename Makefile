@@ -9,7 +9,9 @@ ARGS ?= /l $(SAMPLE) /s $(BUILD_DIR)/sample-road-out.zel
 
 # Debian packages the build, the tests and the benchmark need.
 PACKAGES := g++ make cmake libexpat1-dev libgtest-dev libgmock-dev libxml2-utils python3 \
-    util-linux man-db
+    util-linux man-db libpng-dev
+# What `make test` adds: a browser that renders zel's drawings, and fonts for their texts.
+TEST_PACKAGES := chromium fonts-dejavu-core
 # What `make check` needs beyond them: clang with libFuzzer and the sanitizer runtimes.
 CHECK_PACKAGES := clang libclang-rt-dev
 # What the Windows build adds: the cross compiler, Wine to run the tests, and what it takes to
@@ -23,8 +25,8 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 CHECK_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps check-deps windows-deps build run test check install windows test-windows \
-    windows-package bench bench-shapes fuzz format clean
+.PHONY: all deps test-deps check-deps windows-deps build run test check install windows \
+    test-windows windows-package bench bench-shapes fuzz format clean report-picture
 
 all: build
 
@@ -47,6 +49,9 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
+test-deps:
+	$(call install-missing,$(TEST_PACKAGES))
+
 check-deps:
 	$(call install-missing,$(CHECK_PACKAGES))
 
@@ -62,12 +67,24 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 run: build
 	$(BUILD_DIR)/ZelCli $(ARGS)
 
-test: build
+test: build test-deps
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
+
+# The picture of the bypass sample's report that the README shows, rendered by chromium.
+REPORT_PICTURE := examples/nordheim-bypass-report.png
+CHROMIUM_FLAGS := --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --force-device-scale-factor=1 --hide-scrollbars
+report-picture: build test-deps
+	$(BUILD_DIR)/zel report examples/nordheim-bypass.zel -o $(BUILD_DIR)/nordheim-bypass.html
+	rm -rf $(BUILD_DIR)/chromium-profile
+	HOME=$(abspath $(BUILD_DIR)) chromium $(CHROMIUM_FLAGS) \
+	    --user-data-dir=$(abspath $(BUILD_DIR))/chromium-profile --window-size=1000,2720 \
+	    --screenshot=$(abspath $(REPORT_PICTURE)) file://$(abspath $(BUILD_DIR))/nordheim-bypass.html
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer and run, then
 # every fuzz target for a minute from its seeds.
-check: deps check-deps
+check: deps test-deps check-deps
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" \
 	    -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)"

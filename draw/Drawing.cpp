@@ -8,10 +8,9 @@ namespace QorZel::Draw {
 
 std::string DrawingSvg(const SDrawnRoad& road)
 {
-    constexpr double kTitle = 30.0;
     constexpr double kGap = 12.0;
     SPlanView view = PlanViewOf(road, kDrawingWidth, kPlanHeight);
-    double height = kTitle + view.height;
+    double height = kDrawingTitle + view.height;
     for (const SDrawnAlignment& a : road.alignments) {
         if (HasProfile(a))
             height += kGap + kProfileHeight;
@@ -21,8 +20,8 @@ std::string DrawingSvg(const SDrawnRoad& road)
     out += kDrawingStyle;
     out += "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     out += SvgText(4.0, 20.0, road.title, "t");
-    out += PlanSvg(road, view, 0.0, kTitle);
-    double y = kTitle + view.height;
+    out += PlanSvg(road, view, 0.0, kDrawingTitle);
+    double y = kDrawingTitle + view.height;
     for (const SDrawnAlignment& a : road.alignments) {
         if (!HasProfile(a))
             continue;

@@ -55,8 +55,7 @@ struct SBox
 void AddElement(SBox& box, const PlanElement& e)
 {
     if (!Drawable(e)) {
-        if (e.Computable() || Finite(e.At(0.0).point))
-            box.Add(e.At(0.0).point);
+        box.Add(e.Start());
         return;
     }
     int pieces = e.Kind() == PlanKind::Straight ? 1 : 16;
@@ -235,7 +234,7 @@ private:
     // An element that cannot be drawn shows where it starts, when that is known.
     void Unknown(const PlanElement& e)
     {
-        SPlanPoint start = e.At(0.0).point;
+        SPlanPoint start = e.Start();
         if (!Finite(start))
             return;
         SPixel p = m_view.At(start);

@@ -204,7 +204,8 @@ private:
         SPixel at = m_view.At(p.chainage, p.height);
         double bottom = kProfileHeight - kBottom;
         m_out += SvgLine(at.x, at.y + 3.0, at.x, bottom, "al");
-        m_out += "<circle class=\"pvi\" cx=\"" + Px(at.x) + "\" cy=\"" + Px(at.y) + "\" r=\"3\"/>\n";
+        m_out +=
+            "<circle class=\"pvi\" cx=\"" + Px(at.x) + "\" cy=\"" + Px(at.y) + "\" r=\"3\"/>\n";
         std::string text = ChainageLabel(p.chainage, 0.001) + "  H " + Label(p.height, 0.001);
         if (p.radius != 0.0 && std::isfinite(p.radius))
             text += "  R " + Label(p.radius, 1.0);

@@ -20,7 +20,7 @@ TEST_F(ZelProgram, VersionAndHelp)
     EXPECT_EQ(version.out, "zel (ZelCli) 1.0.0\n");
     EXPECT_EQ(version.exitCode, 0);
     SRunResult help = RunZelProgram({"--help"});
-    EXPECT_EQ(help.out.rfind("Usage: zel COMMAND [OPTION]... FILE.zel [ARGUMENT]...\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: zel COMMAND [OPTION]... FILE [ARGUMENT]...\n", 0), 0u);
     EXPECT_NE(help.out.find("\nExit status: 0 done (check: no error found), 1 check found "
                             "errors, 2 any other failure.\n"),
               std::string::npos);
