@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ TEST(DrawPlan, ArcsAreArcsTurningTheirWay)
     SDrawnRoad road;
     Geometry::PlanAlignment plan(0.0);
     // A quarter circle to the right, then one to the left, radius 100.
-    plan.Add(Geometry::Arc({0, 0}, 0.0, 100 * M_PI / 2, 0.01));
-    plan.Add(Geometry::Arc({100, 100}, M_PI / 2, 100 * M_PI / 2, -0.01));
+    plan.Add(Geometry::Arc({0, 0}, 0.0, 100 * std::numbers::pi / 2, 0.01));
+    plan.Add(Geometry::Arc({100, 100}, std::numbers::pi / 2, 100 * std::numbers::pi / 2, -0.01));
     road.alignments.push_back({"A", "", plan, {}, {}, {}, {}});
     SPlanView view = PlanViewOf(road, 960, 720);
     std::string svg = PlanSvg(road, view);
