@@ -141,10 +141,10 @@ private:
             if (!name.empty())
                 m_out.PlainAttribute("name", name);
             m_out.PlainAttribute("code", "ZEL");
-            for (const auto& [label, value] : feature.Properties()) {
+            for (const auto& property : feature.Properties()) {
                 m_out.Element("Property", [&] {
-                    m_out.Attribute("label", label);
-                    m_out.Attribute("value", value);
+                    m_out.Attribute("label", property.first);
+                    m_out.Attribute("value", property.second);
                 });
             }
         });
@@ -506,10 +506,10 @@ private:
             }
         }
         m_out.Element("CrossSects", [&] {
-            for (const auto& [chainage, surfaces] : stations) {
+            for (const auto& at : stations) {
                 m_out.Element("CrossSect", [&] {
-                    Number("sta", chainage, "name");
-                    for (const auto& [sect, station] : surfaces) {
+                    Number("sta", at.first, "name");
+                    for (const auto& [sect, station] : at.second) {
                         m_place = alignment + ", cross section \"" + sect->name + "\"";
                         WriteSurface(*sect, *station);
                     }
