@@ -1,5 +1,6 @@
 #include "landxml/Import.h"
 
+#include "format/ShortName.h"
 #include "format/Values.h"
 #include "geometry/Angles.h"
 #include "landxml/Units.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace QorZel::LandXml {
 namespace {
@@ -141,6 +143,19 @@ private:
             name += code ? " \"" + std::string(code) + "\"" : std::string();
         }
         m_skipped.push_back({node.ElementOrdinal(), "skipped " + name + ": " + why});
+    }
+
+    // A name a save by ZelCli writes otherwise is told once, where it first stands.
+    std::string Name(const XmlNode& node, const char* attribute, std::string_view what)
+    {
+        std::string name = TextOr(node, attribute);
+        std::string saved = MakeShortName(name);
+        if (saved != name && m_toldNames.insert(std::string(what) + '\x01' + name).second)
+            m_skipped.push_back({node.ElementOrdinal(),
+                                 "the name \"" + name + "\" of " + std::string(what) +
+                                     " is written \"" + saved +
+                                     "\" (a ZEL name has at most eight bytes and no blanks)"});
+        return name;
     }
 
     [[noreturn]] static void Fail(const XmlNode& node, const std::string& what)
@@ -391,7 +406,7 @@ private:
     CZelPtr<CZelAlignment> ReadAlignment(const XmlNode& node)
     {
         CZelPtr<CZelAlignment> a = MakeZel<CZelAlignment>();
-        a->name = TextOr(node, "name");
+        a->name = Name(node, "name", "an alignment");
         a->fullName = TextOr(node, "desc");
         Properties zel = ZelFeature(node).value_or(Properties());
         Uid(node, zel, a->uid);
@@ -447,9 +462,22 @@ private:
         return !type || std::string_view(type) == "clothoid";
     }
 
-    template <class Element>
-    void Place(Element& e, const SPoint& start, double direction, double length)
+    // A value computed from others, such as a length from a spiral's constant, that a double
+    // cannot hold stops the import as one read would.
+    double Computed(const XmlNode& node, double value, const char* what) const
     {
+        if (!std::isfinite(value))
+            Fail(node, std::string(Local(node)) + ": its " + what +
+                           " computed from its other values is not finite");
+        return value;
+    }
+
+    template <class Element>
+    void Place(const XmlNode& node, Element& e, const SPoint& start, double direction,
+               double length)
+    {
+        Computed(node, direction, "direction");
+        Computed(node, length, "length");
         e.coord = {start.east, start.north};
         e.direction = direction;
         e.length = length;
@@ -468,7 +496,7 @@ private:
         if (!direction || !length)
             Fail(node, "Line needs \"dir\" and \"length\", or its Start and End");
         CZelPtr<CZelPolyStraight> e = MakeZel<CZelPolyStraight>();
-        Place(*e, start, *direction, *length);
+        Place(node, *e, start, *direction, *length);
         return e;
     }
 
@@ -499,8 +527,8 @@ private:
         if (*radius < 0.0)
             Fail(node, "\"radius\" is negative; \"rot\" gives the sense");
         CZelPtr<CZelPolyArc> e = MakeZel<CZelPolyArc>();
-        Place(*e, start, *direction, *length);
-        e->radius = Signed(sense, *radius);
+        Place(node, *e, start, *direction, *length);
+        e->radius = Signed(sense, Computed(node, *radius, "radius"));
         return e;
     }
 
@@ -582,7 +610,7 @@ private:
             node = next;
         }
         CZelPtr<CZelPolyTransitionCurve> e = MakeZel<CZelPolyTransitionCurve>();
-        Place(*e, s.start, s.direction, s.length);
+        Place(node, *e, s.start, s.direction, s.length);
         e->radius = s.radius;
         e->endRadius = s.endRadius;
         e->parameter = s.parameter;
@@ -649,7 +677,7 @@ private:
         else if (!RadiiOfParabolas(node, points, radii))
             return nullptr;
         CZelPtr<CZelGradient> gradient = MakeZel<CZelGradient>();
-        gradient->name = TextOr(node, "name");
+        gradient->name = Name(node, "name", "a gradient");
         Uid(node, zel, gradient->uid);
         Int(node, zel, "RevNo", gradient->revNo);
         Int(node, zel, "styleid", gradient->styleId);
@@ -730,7 +758,7 @@ private:
     CZelPtr<CZelLongSect> ReadProfSurf(const XmlNode& node)
     {
         CZelPtr<CZelLongSect> sect = MakeZel<CZelLongSect>();
-        sect->name = TextOr(node, "name");
+        sect->name = Name(node, "name", "a long section");
         Properties zel = ZelFeature(node).value_or(Properties());
         Uid(node, zel, sect->uid);
         Int(node, zel, "RevNo", sect->revNo);
@@ -780,7 +808,7 @@ private:
             }
             CZelPtr<CZelCSStation> station = MakeZel<CZelCSStation>();
             station->name = chainage;
-            std::string name = TextOr(child, "name");
+            std::string name = Name(child, "name", "a cross section");
             std::optional<Properties> zel = ZelFeature(child);
             if (!zel || (*zel)["CSHorizon"] != "none")
                 station->horizon = ReadHorizon(child, zel, name);
@@ -793,7 +821,9 @@ private:
                                        const std::string& surface)
     {
         CZelPtr<CZelCSHorizon> horizon = MakeZel<CZelCSHorizon>();
-        horizon->name = TextOr(node, "desc", zel ? "" : surface.c_str());
+        horizon->name = node.Attribute("desc") ? Name(node, "desc", "a horizon")
+                        : zel                  ? std::string()
+                                               : surface;
         if (zel) {
             Int(node, *zel, "styleid", horizon->styleId);
             Uid(node, *zel, horizon->uid);
@@ -825,6 +855,7 @@ private:
     std::optional<AngleUnit> m_directionUnit;
     std::string m_unitName;
     std::vector<SNotice> m_skipped;
+    std::set<std::string> m_toldNames;
 };
 
 } // namespace

@@ -48,7 +48,7 @@ void Tell(ByteSink& messages, const std::string& path, const std::vector<LandXml
                        Utf8(notices[i].what) + "\n");
     if (notices.size() > kPlacedNotices)
         messages.Write("zel: " + path + ": " + std::to_string(notices.size() - kPlacedNotices) +
-                       " more skipped\n");
+                       " more like these\n");
 }
 
 // Through ZelCli's own writer, so that the file is in canonical form and every value passes its

@@ -4,6 +4,7 @@
 
 #include "model/ZelDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -35,7 +36,7 @@ protected:
     }
 
     // ZEL to LandXML to ZEL.
-    std::string ThereAndBack(const std::string& zel)
+    std::string ThereAndBack(const std::string& zel, std::string* told = nullptr)
     {
         std::string xml = m_dir.File("road.xml");
         std::string back = m_dir.File("back.zel");
@@ -43,7 +44,10 @@ protected:
         EXPECT_EQ(out.code, 0) << out.err;
         SZelRun in = Zel({"from-landxml", xml, "-o", back});
         EXPECT_EQ(in.code, 0) << in.err;
-        EXPECT_EQ(in.err, "");
+        if (told)
+            *told = in.err;
+        else
+            EXPECT_EQ(in.err, "");
         return ReadFileBytes(back);
     }
 
@@ -61,7 +65,17 @@ TEST_F(LandXml, TheBypassSampleComesBackByteForByte)
 TEST_F(LandXml, TheLoadersSampleComesBackAsZelCliSavesIt)
 {
     std::string saved = SourcePath("examples/sample-road.expected.zel");
-    EXPECT_EQ(ThereAndBack(SourcePath("examples/sample-road.zel")), ReadFileBytes(saved));
+    std::string told;
+    EXPECT_EQ(ThereAndBack(SourcePath("examples/sample-road.zel"), &told), ReadFileBytes(saved));
+    // Its long names, which a save cuts, are told where they stand, each once.
+    std::string xml = m_dir.File("road.xml");
+    EXPECT_EQ(told.rfind("zel: " + xml +
+                             ":18:5: the name \"B27 Bypass\" of an alignment is written "
+                             "\"B27_Bypa\" (a ZEL name has at most eight bytes and no blanks)\n",
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 12);
 }
 
 // A transition from a left to a right radius is two spirals in LandXML, meeting where the curve
@@ -225,6 +239,10 @@ TEST_F(LandXml, WhatAnImportNeedsAndDoesNotFindStopsIt)
          ":3:114: \"length\" is not a finite number: \"1e999\""},
         {units + a + "<Line dir=\"1\" length=\"1\"><Start>0 0 0 0</Start></Line>",
          ":3:139: Start is not \"northing easting\": \"0 0 0 0\""},
+        {units + a +
+             "<Spiral constant=\"1e200\" radiusStart=\"INF\" radiusEnd=\"10\" rot=\"cw\" "
+             "dirStart=\"0\"><Start>0 0</Start></Spiral>",
+         ":3:114: Spiral: its length computed from its other values is not finite"},
         {"<Units><Metric directionUnit=\"gons\"/></Units>",
          ":3:8: \"directionUnit\" names no angular unit of LandXML 1.2: \"gons\""},
     };
@@ -236,6 +254,37 @@ TEST_F(LandXml, WhatAnImportNeedsAndDoesNotFindStopsIt)
         EXPECT_EQ(run.err, "zel: " + m_dir.File("in.xml") + c.err + "\n") << c.body;
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.out, "");
+    }
+}
+
+struct SUnitCase
+{
+    const char* units;
+    const char* direction;
+    const char* gon;
+};
+
+TEST_F(LandXml, DirectionsAreReadInTheUnitTheFileNames)
+{
+    const SUnitCase cases[] = {
+        {"<Metric/>", "1.5707963267948966", "100.000000"}, // radians, LandXML's default
+        {"<Metric directionUnit=\"grads\"/>", "62.5", "62.500000"},
+        {"<Metric directionUnit=\"decimal degrees\"/>", "90", "100.000000"},
+        {"<Metric directionUnit=\"decimal dd.mm.ss\"/>", "56.15", "62.500000"},
+        {"<Imperial directionUnit=\"decimal degrees\"/>", "45", "50.000000"},
+    };
+    for (const SUnitCase& c : cases) {
+        SZelRun run = Import(std::string(kHead) + "<Units>" + c.units +
+                             "</Units><Alignments><Alignment name=\"A\" staStart=\"0\" "
+                             "length=\"1\"><CoordGeom><Line dir=\"" +
+                             c.direction +
+                             "\" length=\"1\"><Start>0 0</Start></Line>"
+                             "</CoordGeom></Alignment></Alignments></LandXML>");
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("<Direction>") + c.gon + "</Direction>"),
+                  std::string::npos)
+            << c.units << "\n"
+            << run.out;
     }
 }
 
