@@ -92,17 +92,17 @@ std::string StationSvg(const SStation& station, const SStationScale& scale)
     out += SvgLine(kLeft, plotTop, kLeft, plotBottom, "ax");
     out += SvgLine(x(0.0), plotTop, x(0.0), plotBottom, "al");
     double step = NiceStep(40.0 / scale.sx);
-    for (double k = std::ceil(scale.offsetLeast / step); k * step <= scale.offsetGreatest; ++k) {
-        out += SvgLine(x(k * step), plotBottom, x(k * step), plotBottom + 3.0, "ax");
-        out += SvgText(x(k * step), plotBottom + 13.0, Label(k * step, step), "sm m");
+    for (double at : Ticks(scale.offsetLeast, scale.offsetGreatest, step)) {
+        out += SvgLine(x(at), plotBottom, x(at), plotBottom + 3.0, "ax");
+        out += SvgText(x(at), plotBottom + 13.0, Label(at, step), "sm m");
     }
     if (low <= high) {
         double hstep = NiceStep(24.0 / scale.sy);
         double lowest = middle - (plotBottom - centre) / scale.sy;
         double highest = middle + (centre - plotTop) / scale.sy;
-        for (double k = std::ceil(lowest / hstep); k * hstep <= highest; ++k) {
-            out += SvgLine(kLeft - 3.0, y(k * hstep), kLeft, y(k * hstep), "ax");
-            out += SvgText(kLeft - 5.0, y(k * hstep) + 3.0, Label(k * hstep, hstep), "sm e");
+        for (double at : Ticks(lowest, highest, hstep)) {
+            out += SvgLine(kLeft - 3.0, y(at), kLeft, y(at), "ax");
+            out += SvgText(kLeft - 5.0, y(at) + 3.0, Label(at, hstep), "sm e");
         }
     }
     for (const SStationHorizon& h : station.horizons) {

@@ -280,8 +280,7 @@ private:
             return;
         double step = NiceStep(kTickSpacing / m_view.scale);
         Geometry::PlanAlignment::Walker walker(plan);
-        for (double k = std::ceil(begin / step); k * step <= end; ++k) {
-            double chainage = k * step;
+        for (double chainage : Ticks(begin, end, step)) {
             std::optional<size_t> i = walker.ElementAt(chainage);
             if (!i || !Drawable(plan.Element(*i)))
                 continue;

@@ -117,20 +117,19 @@ private:
         double bottom = kProfileHeight - kBottom;
         double right = m_width - kRight;
         double step = NiceStep(100.0 / m_view.sx);
-        for (double k = std::ceil(m_chainages.least / step); k * step <= m_chainages.greatest;
-             ++k) {
-            double x = m_view.At(k * step, 0.0).x;
+        for (double at : Ticks(m_chainages.least, m_chainages.greatest, step)) {
+            double x = m_view.At(at, 0.0).x;
             m_out += SvgLine(x, kTop - 6.0, x, bottom, "gr");
-            m_out += SvgText(x, bottom + 14.0, ChainageLabel(k * step, step), "sm m");
+            m_out += SvgText(x, bottom + 14.0, ChainageLabel(at, step), "sm m");
         }
         double plotHeight = bottom - (kTop - 6.0);
         double lowest = m_view.h0 - (bottom - m_view.top) / m_view.sy;
         double highest = lowest + plotHeight / m_view.sy;
         double hstep = NiceStep(36.0 / m_view.sy);
-        for (double k = std::ceil(lowest / hstep); k * hstep <= highest; ++k) {
-            double y = m_view.At(0.0, k * hstep).y;
+        for (double at : Ticks(lowest, highest, hstep)) {
+            double y = m_view.At(0.0, at).y;
             m_out += SvgLine(kLeft, y, right, y, "gr");
-            m_out += SvgText(kLeft - 4.0, y + 3.5, Label(k * hstep, hstep), "sm e");
+            m_out += SvgText(kLeft - 4.0, y + 3.5, Label(at, hstep), "sm e");
         }
         m_out += SvgLine(kLeft, bottom, right, bottom, "ax");
         m_out += SvgLine(kLeft, kTop - 6.0, kLeft, bottom, "ax");

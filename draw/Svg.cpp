@@ -57,11 +57,20 @@ std::string XmlText(std::string_view utf8)
 
 namespace {
 
+// 10 to a whole power, as exact as a double holds it on every system's library.
+double PowerOfTen(int exponent)
+{
+    double power = 1.0;
+    for (int i = 0; i < std::abs(exponent) && i < 400; ++i)
+        power *= 10.0;
+    return exponent >= 0 ? power : 1.0 / power;
+}
+
 int DecimalsFor(double step)
 {
     int decimals = 0;
-    while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
-                                     std::round(step * std::pow(10.0, decimals))) > 1e-6)
+    while (decimals < 6 &&
+           std::fabs(step * PowerOfTen(decimals) - std::round(step * PowerOfTen(decimals))) > 1e-6)
         ++decimals;
     return decimals;
 }
@@ -89,7 +98,7 @@ std::string ChainageLabel(double chainage, double step)
     if (!std::isfinite(chainage))
         return {};
     int decimals = DecimalsFor(step);
-    double scale = std::pow(10.0, decimals);
+    double scale = PowerOfTen(decimals);
     double units = std::round(std::fabs(chainage) * scale);
     double km = std::floor(units / (1000.0 * scale));
     double metres = (units - km * 1000.0 * scale) / scale;
@@ -101,11 +110,24 @@ std::string ChainageLabel(double chainage, double step)
     return sign + Fixed(km, 0) + "+" + m;
 }
 
+std::vector<double> Ticks(double least, double greatest, double step)
+{
+    std::vector<double> ticks;
+    double first = std::ceil(least / step);
+    double last = std::floor(greatest / step);
+    if (!std::isfinite(first) || !std::isfinite(last) || !(last - first < 1000.0) ||
+        first + 1.0 == first)
+        return ticks;
+    for (double k = first; k <= last; ++k)
+        ticks.push_back(k * step);
+    return ticks;
+}
+
 double NiceStep(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value))
         return 1.0;
-    double power = std::pow(10.0, std::floor(std::log10(value)));
+    double power = PowerOfTen(static_cast<int>(std::floor(std::log10(value))));
     for (double factor : {1.0, 2.0, 5.0, 10.0}) {
         if (factor * power >= value * (1.0 - 1e-12))
             return factor * power;

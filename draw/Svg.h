@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writing SVG: numbers in pixels with one decimal, texts escaped, and the style every drawing
 // shares.
@@ -21,6 +22,10 @@ std::string Label(double value, double step);
 
 // A chainage as road design writes it, km+metres: 1+250, 0+012.5.
 std::string ChainageLabel(double chainage, double step);
+
+// The multiples of step from least to greatest, for the ticks of an axis; none where there would
+// be more than a thousand or they cannot be told apart (far from 0 with a small step).
+std::vector<double> Ticks(double least, double greatest, double step);
 
 // The smallest of 1, 2, 5 times a power of ten that is at least value (above 0).
 double NiceStep(double value);

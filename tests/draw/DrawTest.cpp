@@ -196,6 +196,25 @@ TEST(DrawSvg, LabelsHaveTheDecimalsTheirStepNeeds)
     EXPECT_EQ(XmlText("a<b>&\"c\x01"), "a&lt;b&gt;&amp;&quot;c ");
 }
 
+// Far from 0 a step of ten no longer changes a count of them: no tick is drawn there, rather
+// than counting for ever.
+TEST(DrawSvg, TicksFarFromZeroEnd)
+{
+    EXPECT_TRUE(Ticks(1e17, 1e17 + 100, 10).empty());
+    EXPECT_TRUE(Ticks(0, 1e6, 1).empty());
+    EXPECT_EQ(Ticks(-25, 25, 10), (std::vector<double>{-20, -10, 0, 10, 20}));
+    SDrawnRoad road;
+    Geometry::PlanAlignment plan(1e17);
+    plan.Add(Geometry::Straight({0, 0}, 0.0, 100));
+    SDrawnAlignment a{"A", "", plan, {}, {}, {}, {}};
+    a.gradients.push_back({"G", Geometry::Profile({{1e17, 100, 0}, {1e17 + 100, 101, 0}})});
+    a.stations.push_back({1e17, {{0, "S", {{-1e17, 0}, {-1e17 + 8, 1}}}}});
+    a.crossSections = {"C"};
+    road.alignments.push_back(a);
+    EXPECT_NE(DrawingSvg(road).find("Profile of"), std::string::npos);
+    EXPECT_EQ(StationSvgs(a).drawings.size(), 1u);
+}
+
 TEST(DrawCrossSections, ManyStationsAreShownAsEveryNthOfThem)
 {
     SDrawnAlignment a;
