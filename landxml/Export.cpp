@@ -45,8 +45,9 @@ public:
             WriteUnits();
             WriteProject();
             m_out.Element("Application", [&] {
-                m_out.Attribute("name", m_road.application);
+                m_out.Attribute("name", m_road.program);
                 m_out.PlainAttribute("manufacturer", "ZelCli");
+                m_out.Attribute("version", m_road.version);
             });
             WriteAlignments();
         });
@@ -102,6 +103,8 @@ private:
                 m_out.PlainAttribute("linearUnit", "meter");
                 m_out.PlainAttribute("areaUnit", "squareMeter");
                 m_out.PlainAttribute("volumeUnit", "cubicMeter");
+                m_out.PlainAttribute("temperatureUnit", "celsius");
+                m_out.PlainAttribute("pressureUnit", "hectoPascal");
                 m_out.PlainAttribute("angularUnit", "grads");
                 m_out.PlainAttribute("directionUnit", "grads");
             });

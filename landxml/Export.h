@@ -27,9 +27,10 @@ struct SExport
 {
     const CZelObjects& objects;
     std::vector<SAlignmentGeometry> geometry;
-    std::string application; // the writing program's name and version
-    std::string date = "";   // YYYY-MM-DD and hh:mm:ss for a document without
-    std::string time = "";   // "LastModified"
+    std::string program; // the writing program's name and version
+    std::string version;
+    std::string date; // YYYY-MM-DD and hh:mm:ss for a document without "LastModified"
+    std::string time;
 };
 
 // A value that LandXML cannot carry (one that is not finite) or a header a save would refuse;

@@ -50,7 +50,7 @@ int RunLandXml(const SOptions& options, Results& results, CZelPtr<CZelObjects>& 
 {
     const std::string& path = options.operands[0];
     document = LoadOrFail(path, false).objects;
-    LandXml::SExport road{*document, GeometryOf(*document), "zel " ZEL_VERSION, {}, {}};
+    LandXml::SExport road{*document, GeometryOf(*document), "zel", ZEL_VERSION, {}, {}};
     if (!document->lastModified)
         Now(road.date, road.time);
     ResultsSink sink(results);

@@ -99,6 +99,22 @@ TEST_F(LandXml, AReversingTransitionIsTwoSpiralsThatAnImportJoins)
     EXPECT_EQ(ThereAndBack(zel), ZelCliSaved(zel));
 }
 
+// LandXML must have a date and a time: a document without "LastModified" gets those of the
+// export, and a feature says it had none, so that it comes back without.
+TEST_F(LandXml, ADocumentWithoutLastModifiedGetsTheTimeOfTheExport)
+{
+    std::string zel = File(Document(Poly({StraightElement(0, 0, 100, 10)})));
+    SZelRun run = Zel({"landxml", zel});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
+                            "version=\"1.2\" date=\"20[0-9]{2}-[01][0-9]-[0-3][0-9]\" "
+                            "time=\"[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\">")))
+        << run.out;
+    EXPECT_NE(run.out.find("<Property label=\"LastModified\" value=\"none\"/>"), std::string::npos);
+    EXPECT_EQ(ThereAndBack(zel), ZelCliSaved(zel));
+}
+
 std::vector<double> NumbersOf(const std::string& xml, const std::string& elements)
 {
     std::vector<double> numbers;
