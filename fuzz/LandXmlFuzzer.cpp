@@ -37,15 +37,16 @@ void ExpectFinite(const std::string& text)
     std::string word;
     bool quoted = false;
     for (char c : text + " ") {
-        if (c == '"')
-            quoted = !quoted;
         if (std::isalpha(static_cast<unsigned char>(c))) {
             word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             continue;
         }
+        // A quoted "INF" is LandXML's infinite radius, and names stand in quotes.
         if (!quoted && (word == "nan" || word == "inf" || word == "infinity"))
             Fail("A number that is not finite was written.", text);
         word.clear();
+        if (c == '"')
+            quoted = !quoted;
     }
 }
 
