@@ -29,11 +29,6 @@ const char* const kPageStyle =
     "div.m svg{width:58mm}}\n"
     "</style>\n";
 
-std::string Escaped(const std::string& utf8)
-{
-    return XmlText(utf8);
-}
-
 void Holds(std::string& out, const SReport& report)
 {
     out += "<h2>What the file holds</h2>\n<table>\n";
@@ -43,18 +38,18 @@ void Holds(std::string& out, const SReport& report)
         std::string pad = "padding-left:" + std::to_string(line.indent * 8) + "px";
         if (line.heading) {
             out += "<tr><td class=\"h\" colspan=\"2\" style=\"" + pad + "\">" +
-                   Escaped(line.label) + "</td></tr>\n";
+                   XmlText(line.label) + "</td></tr>\n";
             continue;
         }
-        out += "<tr><td style=\"" + pad + "\">" + Escaped(line.label) + "</td><td>" +
-               Escaped(line.value) + "</td></tr>\n";
+        out += "<tr><td style=\"" + pad + "\">" + XmlText(line.label) + "</td><td>" +
+               XmlText(line.value) + "</td></tr>\n";
     }
     out += "</table>\n";
 }
 
 void Findings(std::string& out, const SReport& report)
 {
-    out += "<h2>Check</h2>\n<p>" + Escaped(report.summary) + "</p>\n";
+    out += "<h2>Check</h2>\n<p>" + XmlText(report.summary) + "</p>\n";
     if (report.findings.empty())
         return;
     out += "<ul class=\"f\">\n";
@@ -62,8 +57,8 @@ void Findings(std::string& out, const SReport& report)
         out +=
             f.error ? "<li class=\"error\"><b>error</b> " : "<li class=\"warning\"><b>warning</b> ";
         if (!f.where.empty())
-            out += Escaped(f.where) + ": ";
-        out += Escaped(f.what) + "</li>\n";
+            out += XmlText(f.where) + ": ";
+        out += XmlText(f.what) + "</li>\n";
     }
     out += "</ul>\n";
 }
@@ -96,10 +91,10 @@ void CrossSections(std::string& out, const SDrawnAlignment& a)
     if (a.stations.empty())
         return;
     SStationDrawings drawings = StationSvgs(a);
-    out += "<h3>Cross sections of " + Escaped(Quoted(a.name)) + "</h3>\n<p>";
+    out += "<h3>Cross sections of " + XmlText(Quoted(a.name)) + "</h3>\n<p>";
     for (size_t i = 0; i < a.crossSections.size(); ++i) {
         out += "<svg width=\"22\" height=\"10\"><path class=\"" + SeriesClass(i) +
-               "\" d=\"M2 5L20 5\"/></svg> " + Escaped(a.crossSections[i]) + " &#160; ";
+               "\" d=\"M2 5L20 5\"/></svg> " + XmlText(a.crossSections[i]) + " &#160; ";
     }
     out += "offset across, + to the right of the direction of travel; the dashed line is the "
            "alignment; heights exaggerated " +
@@ -118,11 +113,11 @@ void CrossSections(std::string& out, const SDrawnAlignment& a)
 std::string ReportHtml(const SReport& report)
 {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    out += "<title>" + Escaped(report.road.title) + ": report</title>\n";
+    out += "<title>" + XmlText(report.road.title) + ": report</title>\n";
     out += kPageStyle;
     out += "</head>\n<body>\n";
-    out += "<h1>" + Escaped(report.road.title) + "</h1>\n";
-    out += "<p class=\"by\">Report by " + Escaped(report.generator) + "</p>\n";
+    out += "<h1>" + XmlText(report.road.title) + "</h1>\n";
+    out += "<p class=\"by\">Report by " + XmlText(report.generator) + "</p>\n";
     Holds(out, report);
     Findings(out, report);
     Drawings(out, report);

@@ -210,8 +210,6 @@ private:
 
     // Values.
 
-    static const char* Text(const XmlNode& node, const char* name) { return node.Attribute(name); }
-
     static std::string TextOr(const XmlNode& node, const char* name, const char* otherwise = "")
     {
         const char* text = node.Attribute(name);
