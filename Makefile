@@ -9,7 +9,9 @@ ARGS ?= /l $(SAMPLE) /s $(BUILD_DIR)/sample-road-out.zel
 
 # Debian packages the build, the tests and the benchmark need.
 PACKAGES := g++ make cmake libexpat1-dev libgtest-dev libgmock-dev libxml2-utils python3 \
-    util-linux man-db
+    util-linux man-db libpng-dev
+# What `make test` adds: a browser that renders zel's drawings, and fonts for their texts.
+TEST_PACKAGES := chromium fonts-dejavu-core
 # What `make check` needs beyond them: clang with libFuzzer and the sanitizer runtimes.
 CHECK_PACKAGES := clang libclang-rt-dev
 # What the Windows build adds: the cross compiler, Wine to run the tests, and what it takes to
@@ -26,8 +28,8 @@ TSAN_DIR ?= build-tsan
 TSAN := -fsanitize=thread -fno-omit-frame-pointer
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all deps check-deps windows-deps build run test check install windows test-windows \
-    windows-package bench bench-shapes fuzz format clean
+.PHONY: all deps test-deps check-deps windows-deps build run test check install windows \
+    test-windows windows-package bench bench-shapes fuzz format clean report-picture
 
 all: build
 
@@ -72,6 +74,9 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
+test-deps:
+	$(call install-missing,$(TEST_PACKAGES))
+
 check-deps:
 	$(call install-missing,$(CHECK_PACKAGES))
 
@@ -89,14 +94,26 @@ run: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target ZelCli zel -j$$(nproc)
 	$(BUILD_DIR)/ZelCli $(ARGS)
 
-test: build
+test: build test-deps
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
+
+# The picture of the bypass sample's report that the README shows, rendered by chromium.
+REPORT_PICTURE := examples/nordheim-bypass-report.png
+CHROMIUM_FLAGS := --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --force-device-scale-factor=1 --hide-scrollbars
+report-picture: build test-deps
+	$(BUILD_DIR)/zel report examples/nordheim-bypass.zel -o $(BUILD_DIR)/nordheim-bypass.html
+	rm -rf $(BUILD_DIR)/chromium-profile
+	HOME=$(abspath $(BUILD_DIR)) chromium $(CHROMIUM_FLAGS) \
+	    --user-data-dir=$(abspath $(BUILD_DIR))/chromium-profile --window-size=1000,2720 \
+	    --screenshot=$(abspath $(REPORT_PICTURE)) file://$(abspath $(BUILD_DIR))/nordheim-bypass.html
 
 # The whole test suite, the command-line tests included, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer and run, then built with ThreadSanitizer and run (but the rerun as
 # another user: permissions are no matter of threads), then every fuzz target for a minute from
 # its seeds.
-check: deps check-deps
+check: deps test-deps check-deps
 	$(call sanitized-suite,$(CHECK_DIR),$(SANITIZE),$(CHECK_ENV))
 	$(call sanitized-suite,$(TSAN_DIR),$(TSAN),$(TSAN_ENV),-E UnprivilegedRerun)
 	fuzz/run.sh 60

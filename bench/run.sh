@@ -6,6 +6,7 @@
 #   ZelCli /l big.zel
 #   zel check big.zel              (zel's load and its checks, against ZelCli's load alone)
 #   zel info big.zel
+#   zel draw big.zel               (the SVG of the plan and profiles; its size is printed too)
 #   ExpatFloor big.zel
 #   xmllint --format big.zel       (the peer of a load and save)
 #   xmllint --noout big.zel        (the peer of a load)
@@ -44,12 +45,13 @@ require xmllint libxml2-utils
 work=$build_dir/bench
 mkdir -p "$work"
 
-keys=(floor load check info save noout format copy)
+keys=(floor load check info draw save noout format copy)
 declare -A name=(
     [floor]="ExpatFloor big.zel (the floor)"
     [load]="ZelCli /l big.zel"
     [check]="zel check big.zel"
     [info]="zel info big.zel"
+    [draw]="zel draw big.zel -o big.svg"
     [save]="ZelCli /l big.zel /s out.zel"
     [noout]="xmllint --noout big.zel"
     [format]="xmllint --format big.zel"
@@ -67,6 +69,7 @@ run_key() {
     load) measure "$log" "$zelcli" /l "$big" ;;
     check) measure "$log" "$zel" check "$big" ;;
     info) measure "$log" "$zel" info "$big" ;;
+    draw) measure "$log" "$zel" draw -o "${big%.zel}.svg" "$big" ;;
     save)
         rm -f "$out"
         measure "$log" "$zelcli" /l "$big" /s "$out"
@@ -218,6 +221,8 @@ for size in "${sizes[@]}"; do
         row "${name[$key]}" "${wall[$key.$size]}" "${cpu[$key.$size]}" "${peak[$key.$size]}" \
             "$(ratio "${peak[$key.$size]}" "$megabytes")"
     done
+    printf '  the SVG of zel draw: %s bytes (the goal: under 5 MB for the 100 MB file)\n' \
+        "$(stat -c %s "${big%.zel}.svg")"
     row "ratios (median of the runs' own)" "wall" "cpu" "peak" "target"
     pair_row "  load / floor" load/floor "$size" "<= 1.30"
     pair_row "  load and save / floor" save/floor "$size" "<= 1.60"

@@ -8,7 +8,10 @@
 #   EncodingFuzzer  arbitrary bytes behind the declaration of an encoding that is decoded or
 #                   read through a table, seeded from fuzz/encoding-seeds;
 #   ZelCheckFuzzer  arbitrary bytes as a file for zel check and zel locate, seeded as
-#                   LoadFuzzer is.
+#                   LoadFuzzer is;
+#   LandXmlFuzzer   arbitrary bytes as a file for zel from-landxml (and what it writes for zel
+#                   info, landxml and draw), seeded from the LandXML files under tests/ and the
+#                   samples as LandXML.
 #
 # Usage: fuzz/run.sh [SECONDS]   (default 60; each target runs that long)
 # FUZZ_BUILD_DIR chooses the build folder (default build-fuzz). Each target's corpus grows there
@@ -65,7 +68,7 @@ cd "$root"
 shopt -s nullglob
 sources=()
 for source in cli/*.cpp model/*.cpp xml/*.cpp format/*.cpp messages/*.cpp host/*.cpp platform/*.cpp \
-    geometry/*.cpp zel/*.cpp; do
+    geometry/*.cpp draw/*.cpp landxml/*.cpp zel/*.cpp; do
     # The Windows build has files of its own.
     [ "$source" = cli/main.cpp ] || [ "$source" = zel/main.cpp ] || [[ $source == *.win.cpp ]] ||
         sources+=("$source")
@@ -108,6 +111,9 @@ seed() {
     LoadFuzzer | StretchFuzzer | ZelCheckFuzzer)
         find fuzz/seeds examples tests -type f \( -name '*.zel' -o -path 'tests/fixtures/*' \) \
             -size -64k -print0 2>/dev/null
+        ;;
+    LandXmlFuzzer)
+        find tests fuzz/landxml-seeds -type f -name '*.xml' -size -64k -print0 2>/dev/null
         ;;
     *)
         find fuzz/encoding-seeds -type f -print0

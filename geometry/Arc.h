@@ -13,6 +13,7 @@ public:
     {
     }
 
+    SPlanPoint Start() const { return m_start; }
     double Length() const { return m_length; }
     double StartCurvature() const { return m_curvature; }
     double EndCurvature() const { return m_curvature; }

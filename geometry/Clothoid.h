@@ -18,6 +18,7 @@ public:
     Clothoid(SPlanPoint start, double bearing, double length, double startCurvature,
              double endCurvature);
 
+    SPlanPoint Start() const { return m_start; }
     double Length() const { return m_length; }
     double StartCurvature() const { return m_startCurvature; }
     double EndCurvature() const { return m_endCurvature; }

@@ -2,6 +2,11 @@
 
 namespace QorZel::Geometry {
 
+SPlanPoint PlanElement::Start() const
+{
+    return std::visit([](const auto& e) { return e.Start(); }, m_element);
+}
+
 double PlanElement::Length() const
 {
     return std::visit([](const auto& e) { return e.Length(); }, m_element);

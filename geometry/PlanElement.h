@@ -25,6 +25,8 @@ public:
     PlanElement(Clothoid clothoid) : m_element(std::move(clothoid)) {}
 
     PlanKind Kind() const { return static_cast<PlanKind>(m_element.index()); }
+    // The start point as given, whether or not the element can be computed.
+    SPlanPoint Start() const;
     double Length() const;
     double StartCurvature() const;
     double EndCurvature() const;

@@ -13,6 +13,7 @@ public:
     {
     }
 
+    SPlanPoint Start() const { return m_start; }
     double Length() const { return m_length; }
     double StartCurvature() const { return 0.0; }
     double EndCurvature() const { return 0.0; }

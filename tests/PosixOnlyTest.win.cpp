@@ -22,4 +22,10 @@ TEST(PosixOnly, FileOutput)
                     "of the POSIX replace, ending signals)";
 }
 
+TEST(PosixOnly, Browser)
+{
+    GTEST_SKIP() << "not on Windows: draw/BrowserTest.posix.cpp (Debian's chromium renders the "
+                    "drawings)";
+}
+
 } // namespace

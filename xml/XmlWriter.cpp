@@ -160,12 +160,24 @@ void XmlWriter::PlainAttribute(std::string_view name, std::string_view plainValu
 
 void XmlWriter::TextElement(std::string_view name, std::string_view narrowText)
 {
+    StartTextElement(name);
+    EndTextElement(name, narrowText);
+}
+
+// The start tag of an element with only text stays open for the attributes.
+void XmlWriter::StartTextElement(std::string_view name)
+{
     CloseStartTag();
+    m_buffer.Append(Indent(), "<", name);
+}
+
+void XmlWriter::EndTextElement(std::string_view name, std::string_view narrowText)
+{
     if (narrowText.empty()) {
-        m_buffer.Append(Indent(), "<", name, "/>\n");
+        m_buffer.Append("/>\n");
         return;
     }
-    m_buffer.Append(Indent(), "<", name, ">");
+    m_buffer.Append(">");
     PutEscaped(narrowText, false);
     m_buffer.Append("</", name, ">\n");
 }

@@ -91,6 +91,15 @@ public:
     // A child element that holds only text.
     void TextElement(std::string_view name, std::string_view narrowText);
 
+    // The same with attributes, which fill adds.
+    template <class Fill>
+    void TextElement(std::string_view name, std::string_view narrowText, Fill&& fill)
+    {
+        StartTextElement(name);
+        fill();
+        EndTextElement(name, narrowText);
+    }
+
     // Hands the remaining bytes to the sink and waits until it has taken them all.
     void Finish();
 
@@ -99,6 +108,8 @@ private:
     void EndElement(std::string_view name);
     void CloseStartTag();
     std::string_view Indent();
+    void StartTextElement(std::string_view name);
+    void EndTextElement(std::string_view name, std::string_view narrowText);
     void PutEscaped(std::string_view narrow, bool attribute);
     void HandOverIfFull();
     void HandOver();

@@ -32,16 +32,13 @@ enum class Severity
 class Findings
 {
 public:
-    Findings(const std::string& file, Results& results) : m_file(file), m_results(results) {}
+    Findings(const std::string& file, const FindingSink& found) : m_file(file), m_found(found) {}
 
     void Add(Severity severity, const std::string& where, const std::string& what)
     {
-        (severity == Severity::Error ? m_errors : m_warnings)++;
-        std::string line = m_file + ": ";
-        if (!where.empty())
-            line += where + ": ";
-        line += severity == Severity::Error ? "error: " : "warning: ";
-        m_results.Write(line + what + "\n");
+        bool error = severity == Severity::Error;
+        (error ? m_errors : m_warnings)++;
+        m_found({error, m_file, where, what});
     }
     void Error(const std::string& where, const std::string& what)
     {
@@ -55,7 +52,7 @@ public:
     void ErrorAt(const std::string& place, const std::string& what)
     {
         ++m_errors;
-        m_results.Write(place + ": error: " + what + "\n");
+        m_found({true, place, {}, what});
     }
 
     // A value read from the file that is not finite; where says where, when it must.
@@ -76,7 +73,7 @@ public:
 
 private:
     const std::string& m_file;
-    Results& m_results;
+    const FindingSink& m_found;
     size_t m_errors = 0;
     size_t m_warnings = 0;
 };
@@ -512,11 +509,11 @@ void CheckRoad(Findings& findings, const SOptions& options, const SLoaded& loade
 
 } // namespace
 
-int RunCheck(const SOptions& options, Results& results, SpeedKit& kit,
-             CZelPtr<CZelObjects>& document)
+SCheckCount CheckFile(const SOptions& options, const FindingSink& found, SpeedKit& kit,
+                      CZelPtr<CZelObjects>& document)
 {
     const std::string& path = options.operands[0];
-    Findings findings(path, results);
+    Findings findings(path, found);
     try {
         SLoaded loaded = LoadRoad(path, true, kit);
         document = loaded.objects;
@@ -526,9 +523,31 @@ int RunCheck(const SOptions& options, Results& results, SpeedKit& kit,
             throw;
         findings.ErrorAt(failure.place, failure.what);
     }
-    results.Write(Count(findings.Errors(), "error", "errors") + ", " +
-                  Count(findings.Warnings(), "warning", "warnings") + "\n");
-    bool failed = findings.Errors() > 0 || (options.strict && findings.Warnings() > 0);
+    return {findings.Errors(), findings.Warnings()};
+}
+
+std::string FindingLine(const SFinding& finding)
+{
+    std::string line = finding.place + ": ";
+    if (!finding.where.empty())
+        line += finding.where + ": ";
+    line += finding.error ? "error: " : "warning: ";
+    return line + finding.what + "\n";
+}
+
+std::string CheckSummary(const SCheckCount& count)
+{
+    return Count(count.errors, "error", "errors") + ", " +
+           Count(count.warnings, "warning", "warnings");
+}
+
+int RunCheck(const SOptions& options, Results& results, SpeedKit& kit,
+             CZelPtr<CZelObjects>& document)
+{
+    FindingSink write = [&](const SFinding& finding) { results.Write(FindingLine(finding)); };
+    SCheckCount count = CheckFile(options, write, kit, document);
+    results.Write(CheckSummary(count) + "\n");
+    bool failed = count.errors > 0 || (options.strict && count.warnings > 0);
     return failed ? kExitFindings : kExitDone;
 }
 

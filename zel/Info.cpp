@@ -186,25 +186,17 @@ SInfo ReadInfo(const CZelObjects& objects)
 class Table
 {
 public:
-    explicit Table(Results& results) : m_results(results) {}
+    explicit Table(std::vector<SInfoLine>& lines) : m_lines(lines) {}
 
     // A label and its value, the values in one column.
     void Row(int indent, std::string_view label, const std::string& value)
     {
-        std::string line(static_cast<size_t>(indent), ' ');
-        line.append(label);
-        line.resize(std::max<size_t>(line.size() + 2, kValueColumn), ' ');
-        m_results.Write(line.append(value).append("\n"));
+        m_lines.push_back({indent, std::string(label), value, false});
     }
-    void Line(int indent, const std::string& text)
-    {
-        m_results.Write(std::string(static_cast<size_t>(indent), ' ').append(text).append("\n"));
-    }
+    void Line(int indent, const std::string& text) { m_lines.push_back({indent, text, {}, true}); }
 
 private:
-    static constexpr size_t kValueColumn = 20;
-
-    Results& m_results;
+    std::vector<SInfoLine>& m_lines;
 };
 
 std::string Text(const std::optional<std::string>& text)
@@ -274,9 +266,10 @@ void WriteAlignmentTable(Table& table, const SAlignmentInfo& a, size_t index)
     WriteSections(table, "cross section", a.crossSections, "stations");
 }
 
-void WriteTable(const std::string& path, const SInfo& info, Results& results)
+std::vector<SInfoLine> TableLines(const std::string& path, const SInfo& info)
 {
-    Table table(results);
+    std::vector<SInfoLine> lines;
+    Table table(lines);
     table.Row(0, "File", path);
     table.Row(0, "Source system", Text(info.system));
     table.Row(0, "Project", Text(info.project));
@@ -287,6 +280,20 @@ void WriteTable(const std::string& path, const SInfo& info, Results& results)
     table.Row(0, "Alignments", std::to_string(info.alignments.size()));
     for (size_t i = 0; i < info.alignments.size(); ++i)
         WriteAlignmentTable(table, info.alignments[i], i);
+    return lines;
+}
+
+constexpr size_t kValueColumn = 20;
+
+void WriteTable(const std::string& path, const SInfo& info, Results& results)
+{
+    for (const SInfoLine& row : TableLines(path, info)) {
+        std::string line(static_cast<size_t>(row.indent), ' ');
+        line.append(row.label);
+        if (!row.heading)
+            line.resize(std::max<size_t>(line.size() + 2, kValueColumn), ' ');
+        results.Write(line.append(row.value).append("\n"));
+    }
 }
 
 // JSON, for scripts.
@@ -428,6 +435,11 @@ void WriteJson(const std::string& path, const SInfo& info, Results& results)
 }
 
 } // namespace
+
+std::vector<SInfoLine> InfoLines(const std::string& path, const CZelObjects& objects)
+{
+    return TableLines(path, ReadInfo(objects));
+}
 
 int RunInfo(const SOptions& options, Results& results, SpeedKit& kit,
             CZelPtr<CZelObjects>& document)

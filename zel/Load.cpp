@@ -12,11 +12,6 @@
 namespace QorZel::Zel {
 namespace {
 
-std::string English(Message id)
-{
-    return GetLocalizedMessage(LanguageEnglish, static_cast<size_t>(id));
-}
-
 std::string WhyUnreadable(const std::string& path)
 {
     std::error_code error;
@@ -60,6 +55,11 @@ std::string ItemOf(const ZelReadingError& error)
     return text;
 }
 
+std::string English(Message id)
+{
+    return EnglishMessage(id);
+}
+
 SLoadFailure Placed(const std::string& path, const ZelReadingError& error)
 {
     SXmlDiagnosis diagnosis = DiagnoseXmlFile(path, error.ElementOrdinal());
@@ -70,7 +70,18 @@ SLoadFailure Placed(const std::string& path, const ZelReadingError& error)
             what + " Element " + PathOf(diagnosis) + ItemOf(error) + "."};
 }
 
-// A file the tree refused: parsed again to find why and where.
+} // namespace
+
+std::string EnglishMessage(Message id)
+{
+    return GetLocalizedMessage(LanguageEnglish, static_cast<size_t>(id));
+}
+
+std::string ElementPlace(const std::string& path, uint64_t ordinal)
+{
+    return PlaceOf(path, DiagnoseXmlFile(path, ordinal));
+}
+
 SLoadFailure Diagnosed(const std::string& path)
 {
     SXmlDiagnosis diagnosis = DiagnoseXmlFile(path);
@@ -86,8 +97,6 @@ SLoadFailure Diagnosed(const std::string& path)
         return {false, path, English(Message::LoadDocumentFailed)};
     }
 }
-
-} // namespace
 
 SLoaded LoadRoad(const std::string& path, bool findUncarried, SpeedKit& kit)
 {

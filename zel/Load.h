@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messages/Messages.h"
 #include "model/ZelObjects.h"
 #include "platform/SpeedKit.h"
 #include "zel/Uncarried.h"
@@ -22,6 +23,16 @@ struct SLoadFailure
     std::string place;       // "FILE:LINE:COLUMN", or "FILE" where no place is known
     std::string what;        // English
 };
+
+// Why a file the XML tree refused does not load, and where: it is parsed again to find out.
+SLoadFailure Diagnosed(const std::string& path);
+
+// "FILE:LINE:COLUMN" of the element with that ordinal (see XmlNode::ElementOrdinal), or "FILE"
+// where it cannot be found.
+std::string ElementPlace(const std::string& path, uint64_t ordinal);
+
+// A message of ZelCli's table in English, the language of zel.
+std::string EnglishMessage(Message id);
 
 // Loads a ZEL file through the loader ZelCli uses, the one place zel calls it; finds what a
 // save by ZelCli would drop when asked. Throws SLoadFailure.

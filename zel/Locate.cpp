@@ -19,41 +19,6 @@ namespace {
 // decimals, and the end is a sum of lengths.
 constexpr double kEndTolerance = 1e-6;
 
-// A name typed on the command line (UTF-8) against a name of the file (narrow text).
-bool SameName(const std::string& narrow, const std::string& typed)
-{
-    return narrow == typed || narrow == NarrowFromUtf8(typed);
-}
-
-template <class Record>
-const Record* FindNamed(const std::vector<CZelPtr<Record>>& records, const std::string& typed)
-{
-    for (const auto& record : records) {
-        if (SameName(record->name, typed))
-            return record.Get();
-    }
-    return nullptr;
-}
-
-template <class Record> std::string NameList(const std::vector<CZelPtr<Record>>& records)
-{
-    std::string list;
-    for (const auto& record : records)
-        list += (list.empty() ? "" : ", ") + Quoted(Utf8(record->name));
-    return list.empty() ? std::string("none") : list;
-}
-
-const CZelAlignment& FindAlignment(const std::string& path, const CZelObjects& objects,
-                                   const std::string& typed)
-{
-    if (!objects.roadConstruction)
-        Fail(path + ": no alignment " + Quoted(typed) + "; the file has none");
-    const auto& alignments = objects.roadConstruction->alignments;
-    if (const CZelAlignment* alignment = FindNamed(alignments, typed))
-        return *alignment;
-    Fail(path + ": no alignment " + Quoted(typed) + "; the file has " + NameList(alignments));
-}
-
 // The alignment's first gradient, or the one named.
 const CZelGradient* FindGradient(const std::string& path, const CZelAlignment& alignment,
                                  const std::string& label, const std::optional<std::string>& typed)

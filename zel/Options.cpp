@@ -12,7 +12,11 @@ enum Commands : unsigned
     kInfo = 1u << static_cast<unsigned>(Command::Info),
     kCheck = 1u << static_cast<unsigned>(Command::Check),
     kLocate = 1u << static_cast<unsigned>(Command::Locate),
-    kAll = kInfo | kCheck | kLocate,
+    kDraw = 1u << static_cast<unsigned>(Command::Draw),
+    kReport = 1u << static_cast<unsigned>(Command::Report),
+    kLandXml = 1u << static_cast<unsigned>(Command::LandXml),
+    kFromLandXml = 1u << static_cast<unsigned>(Command::FromLandXml),
+    kAll = kInfo | kCheck | kLocate | kDraw | kReport | kLandXml | kFromLandXml,
 };
 
 enum class Option
@@ -25,6 +29,7 @@ enum class Option
     Strict,
     Every,
     Gradient,
+    Alignment,
 };
 
 struct SOptionSpec
@@ -37,10 +42,15 @@ struct SOptionSpec
 };
 
 const SOptionSpec kOptions[] = {
-    {"output", 'o', true, kAll, Option::Output}, {"help", 0, false, kAll, Option::Help},
-    {"json", 0, false, kInfo, Option::Json},     {"gap", 0, true, kCheck, Option::Gap},
-    {"kink", 0, true, kCheck, Option::Kink},     {"strict", 0, false, kCheck, Option::Strict},
-    {"every", 0, true, kLocate, Option::Every},  {"gradient", 0, true, kLocate, Option::Gradient},
+    {"output", 'o', true, kAll, Option::Output},
+    {"help", 0, false, kAll, Option::Help},
+    {"json", 0, false, kInfo, Option::Json},
+    {"gap", 0, true, kCheck | kReport, Option::Gap},
+    {"kink", 0, true, kCheck | kReport, Option::Kink},
+    {"strict", 0, false, kCheck, Option::Strict},
+    {"every", 0, true, kLocate, Option::Every},
+    {"gradient", 0, true, kLocate, Option::Gradient},
+    {"alignment", 0, true, kDraw | kReport, Option::Alignment},
 };
 
 struct SCommandName
@@ -49,7 +59,14 @@ struct SCommandName
     Command command;
 };
 const SCommandName kCommands[] = {
-    {"info", Command::Info}, {"check", Command::Check}, {"locate", Command::Locate}};
+    {"info", Command::Info},
+    {"check", Command::Check},
+    {"locate", Command::Locate},
+    {"draw", Command::Draw},
+    {"report", Command::Report},
+    {"landxml", Command::LandXml},
+    {"from-landxml", Command::FromLandXml},
+};
 
 [[noreturn]] void Usage(Command command, std::string message)
 {
@@ -140,6 +157,9 @@ void Apply(SOptions& options, const SOptionSpec& spec, const std::string& argume
         break;
     case Option::Gradient:
         options.gradient = argument;
+        break;
+    case Option::Alignment:
+        options.alignment = argument;
         break;
     }
 }

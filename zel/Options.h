@@ -12,6 +12,10 @@ enum class Command
     Info,
     Check,
     Locate,
+    Draw,
+    Report,
+    LandXml,
+    FromLandXml,
 };
 
 struct SOptions
@@ -27,6 +31,7 @@ struct SOptions
     double kink = 0.001;
     std::optional<double> every;
     std::optional<std::string> gradient;
+    std::optional<std::string> alignment;
 };
 
 // A command line that is not understood: the message, and the command whose help to point to.
@@ -44,7 +49,8 @@ SOptions ParseOptions(const std::vector<std::string>& arguments); // throws SUsa
 // A number as typed on the command line: decimal or with an exponent, a sign allowed, finite.
 std::optional<double> ParseNumberArgument(const std::string& text);
 
-// The command's name as typed: "info", "check", "locate"; empty for none.
+// The command's name as typed: "info", "check", "locate", "draw", "report", "landxml",
+// "from-landxml"; empty for none.
 const char* CommandName(Command command);
 
 } // namespace QorZel::Zel

@@ -32,4 +32,15 @@ private:
     std::string m_buffer;
 };
 
+// Results as the sink of a writer.
+class ResultsSink : public ByteSink
+{
+public:
+    explicit ResultsSink(Results& results) : m_results(results) {}
+    void Write(std::string_view bytes) override { m_results.Write(bytes); }
+
+private:
+    Results& m_results;
+};
+
 } // namespace QorZel::Zel

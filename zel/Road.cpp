@@ -2,6 +2,8 @@
 
 #include "geometry/Angles.h"
 #include "model/ZelObjects.h"
+#include "platform/CodePage.h"
+#include "zel/Failure.h"
 #include "zel/Text.h"
 
 namespace QorZel::Zel {
@@ -85,6 +87,22 @@ std::string AlignmentLabel(const CZelAlignment& alignment, size_t index)
     if (alignment.name.empty())
         return "alignment " + std::to_string(index + 1);
     return "alignment " + Quoted(Utf8(alignment.name));
+}
+
+bool SameName(const std::string& narrow, const std::string& typed)
+{
+    return narrow == typed || narrow == NarrowFromUtf8(typed);
+}
+
+const CZelAlignment& FindAlignment(const std::string& path, const CZelObjects& objects,
+                                   const std::string& typed)
+{
+    if (!objects.roadConstruction)
+        Fail(path + ": no alignment " + Quoted(typed) + "; the file has none");
+    const auto& alignments = objects.roadConstruction->alignments;
+    if (const CZelAlignment* alignment = FindNamed(alignments, typed))
+        return *alignment;
+    Fail(path + ": no alignment " + Quoted(typed) + "; the file has " + NameList(alignments));
 }
 
 } // namespace QorZel::Zel

@@ -1,11 +1,15 @@
 #include "zel/Zel.h"
 
 #include "zel/Check.h"
+#include "zel/Draw.h"
 #include "zel/Failure.h"
+#include "zel/FromLandXml.h"
 #include "zel/Info.h"
+#include "zel/LandXml.h"
 #include "zel/Load.h"
 #include "zel/Locate.h"
 #include "zel/Options.h"
+#include "zel/Report.h"
 #include "zel/Results.h"
 
 #include <new>
@@ -14,9 +18,9 @@ namespace QorZel::Zel {
 namespace {
 
 const char* const kHelp =
-    "Usage: zel COMMAND [OPTION]... FILE.zel [ARGUMENT]...\n"
-    "Reads a ZEL file as the road it describes: what it holds, whether it is sound, and where a\n"
-    "chainage lies.\n"
+    "Usage: zel COMMAND [OPTION]... FILE [ARGUMENT]...\n"
+    "Reads a ZEL file as the road it describes: what it holds, whether it is sound, where a\n"
+    "chainage lies, how it looks; and takes it to and from LandXML 1.2.\n"
     "\n"
     "Commands:\n"
     "  info FILE.zel                          the header and, per alignment, its chainages,\n"
@@ -26,6 +30,11 @@ const char* const kHelp =
     "                                         its road and what a save by ZelCli would change\n"
     "  locate FILE.zel ALIGNMENT CHAINAGE...  the point, direction and height at chainages,\n"
     "                                         as CSV\n"
+    "  draw FILE.zel                          the plan and the profiles as SVG\n"
+    "  report FILE.zel                        one HTML page: info, check, plan, profiles and\n"
+    "                                         cross sections\n"
+    "  landxml FILE.zel                       the road as LandXML 1.2\n"
+    "  from-landxml FILE.xml                  LandXML 1.2 as a ZEL file\n"
     "\n"
     "Options:\n"
     "  -o, --output=FILE  write the results to FILE (\"-\": standard output, the default)\n"
@@ -89,6 +98,61 @@ const char* const kLocateHelp =
     "Exit status: 0 done, 2 an unknown alignment or gradient, a chainage outside the\n"
     "alignment, a value that cannot be computed, or another failure.\n";
 
+const char* const kDrawHelp =
+    "Usage: zel draw [OPTION]... FILE.zel\n"
+    "Draws the road as SVG: the plan of every alignment (straights, arcs and transitions each\n"
+    "in a colour of its own, element boundaries, chainages, the name, a north arrow and a scale\n"
+    "bar) and below it, for each alignment with a gradient or long sections, its profile with\n"
+    "the vertical exaggeration written on it.\n"
+    "\n"
+    "  --alignment=NAME   draw this alignment alone\n"
+    "  -o, --output=FILE  write to FILE (\"-\": standard output, the default)\n"
+    "  --help             show this help\n"
+    "\n"
+    "Exit status: 0 done, 2 the file does not load, an unknown alignment, or another failure.\n";
+
+const char* const kReportHelp =
+    "Usage: zel report [OPTION]... FILE.zel\n"
+    "Writes one HTML page that opens offline and prints on A4: the tables of info, the\n"
+    "findings of check, the plan, each profile, and the stations of the cross sections as\n"
+    "small drawings.\n"
+    "\n"
+    "  --alignment=NAME   draw this alignment alone (the tables and findings are the\n"
+    "                     whole file's)\n"
+    "  --gap=LENGTH       as for check (default 0.001)\n"
+    "  --kink=GON         as for check (default 0.001)\n"
+    "  -o, --output=FILE  write to FILE (\"-\": standard output, the default)\n"
+    "  --help             show this help\n"
+    "\n"
+    "Exit status: 0 done (whatever check found), 2 the file does not load, an unknown\n"
+    "alignment, or another failure.\n";
+
+const char* const kLandXmlHelp =
+    "Usage: zel landxml [OPTION]... FILE.zel\n"
+    "Writes the road as LandXML 1.2 (metric, directions in grads): per alignment its\n"
+    "CoordGeom with the computed points, a ProfAlign per gradient, a ProfSurf per long\n"
+    "section and its CrossSects. What only ZEL knows travels in Feature elements of code\n"
+    "\"ZEL\", so that from-landxml gives the same file back.\n"
+    "\n"
+    "  -o, --output=FILE  write to FILE (\"-\": standard output, the default)\n"
+    "  --help             show this help\n"
+    "\n"
+    "Exit status: 0 done, 2 the file does not load, a value LandXML cannot carry, or another\n"
+    "failure.\n";
+
+const char* const kFromLandXmlHelp =
+    "Usage: zel from-landxml [OPTION]... FILE.xml\n"
+    "Reads LandXML 1.2 (in its namespace or in none) and writes it as a ZEL file through\n"
+    "ZelCli's writer: alignments with lines, curves and clothoid spirals, profiles and cross\n"
+    "sections. Directions are read in the unit its Units element names. What ZEL has no place\n"
+    "for is named on standard error and skipped.\n"
+    "\n"
+    "  -o, --output=FILE  write to FILE (\"-\": standard output, the default)\n"
+    "  --help             show this help\n"
+    "\n"
+    "Exit status: 0 done, 2 the file is not LandXML 1.2, a value it needs is missing or\n"
+    "wrong, a value the ZEL writer refuses, or another failure.\n";
+
 const char* HelpOf(Command command)
 {
     switch (command) {
@@ -98,6 +162,14 @@ const char* HelpOf(Command command)
         return kCheckHelp;
     case Command::Locate:
         return kLocateHelp;
+    case Command::Draw:
+        return kDrawHelp;
+    case Command::Report:
+        return kReportHelp;
+    case Command::LandXml:
+        return kLandXmlHelp;
+    case Command::FromLandXml:
+        return kFromLandXmlHelp;
     default:
         return kHelp;
     }
@@ -108,7 +180,8 @@ void CheckOperands(const SOptions& options)
     size_t count = options.operands.size();
     Command command = options.command;
     if (count == 0)
-        throw SUsageError{"missing FILE.zel", command};
+        throw SUsageError{command == Command::FromLandXml ? "missing FILE.xml" : "missing FILE.zel",
+                          command};
     if (command != Command::Locate) {
         if (count > 1)
             throw SUsageError{"unexpected argument '" + options.operands[1] + "'", command};
@@ -136,6 +209,18 @@ int RunCommand(const SOptions& options, ByteSink& out, ByteSink& err, SpeedKit& 
     case Command::Check:
         code = RunCheck(options, results, kit, document);
         break;
+    case Command::Draw:
+        code = RunDraw(options, results, kit, document);
+        break;
+    case Command::Report:
+        code = RunReport(options, results, kit, document);
+        break;
+    case Command::LandXml:
+        code = RunLandXml(options, results, kit, document);
+        break;
+    case Command::FromLandXml:
+        code = RunFromLandXml(options, results, err, kit, document);
+        break;
     default:
         code = RunLocate(options, results, err, kit, document);
         break;
@@ -153,8 +238,8 @@ void Tell(ByteSink& err, const std::string& text)
     }
 }
 
-int RunZelOn(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err,
-             SpeedKit& kit, CZelPtr<CZelObjects>& document)
+int RunZelOn(const std::vector<std::string>& arguments, ByteSink& out, ByteSink& err, SpeedKit& kit,
+             CZelPtr<CZelObjects>& document)
 {
     SOptions options;
     try {

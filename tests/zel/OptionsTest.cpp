@@ -71,7 +71,7 @@ struct SRefusalCase
 
 const SRefusalCase kRefusals[] = {
     {{}, "no command given"},
-    {{"draw", "f.zel"}, "unknown command 'draw'"},
+    {{"plot", "f.zel"}, "unknown command 'plot'"},
     {{"--json"}, "unrecognized option '--json'"},
     {{"--help", "info"}, "unexpected argument 'info'"},
     {{"info", "--strict", "f.zel"}, "unrecognized option '--strict'"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 // The built zel, as a user runs it: exact bytes on both streams and the exit status.
@@ -20,7 +21,7 @@ TEST_F(ZelProgram, VersionAndHelp)
     EXPECT_EQ(version.out, "zel (ZelCli) 1.0.0\n");
     EXPECT_EQ(version.exitCode, 0);
     SRunResult help = RunZelProgram({"--help"});
-    EXPECT_EQ(help.out.rfind("Usage: zel COMMAND [OPTION]... FILE.zel [ARGUMENT]...\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: zel COMMAND [OPTION]... FILE [ARGUMENT]...\n", 0), 0u);
     EXPECT_NE(help.out.find("\nExit status: 0 done (check: no error found), 1 check found "
                             "errors, 2 any other failure.\n"),
               std::string::npos);
@@ -54,6 +55,13 @@ TEST_F(ZelProgram, UsageErrorsExitWith2)
          "more information.\n"},
         {{"check", "--every=5", "a.zel"},
          "zel: unrecognized option '--every=5'\nTry 'zel check --help' for more information.\n"},
+        {{"from-landxml"},
+         "zel: missing FILE.xml\nTry 'zel from-landxml --help' for more information.\n"},
+        {{"landxml", "--alignment=A", "a.zel"},
+         "zel: unrecognized option '--alignment=A'\nTry 'zel landxml --help' for more "
+         "information.\n"},
+        {{"draw", "a.zel", "b.zel"},
+         "zel: unexpected argument 'b.zel'\nTry 'zel draw --help' for more information.\n"},
     };
     for (const SUsageCase& c : cases) {
         SRunResult run = RunZelProgram(c.arguments);
@@ -108,6 +116,46 @@ TEST_F(ZelProgram, OutputToAFile)
     run = RunZelProgram({"check", "--output=" + nowhere, sample});
     EXPECT_EQ(run.err, "zel: " + nowhere + ": cannot write the file\n");
     EXPECT_EQ(run.exitCode, 2);
+}
+
+// The drawings and the exchange as a user runs them: files written whole, a road that does
+// not load gives no page.
+TEST_F(ZelProgram, DrawReportAndLandXml)
+{
+    std::string sample = SourcePath("examples/nordheim-bypass.zel");
+    std::string svg = m_dir.File("bypass.svg");
+    SRunResult draw = RunZelProgram({"draw", "--alignment=OU_Nord", "-o", svg, sample});
+    EXPECT_EQ(draw.err, "");
+    EXPECT_EQ(draw.exitCode, 0);
+    std::string drawing = ReadFileBytes(svg);
+    EXPECT_EQ(drawing.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=", 0), 0u);
+    EXPECT_NE(drawing.find(">Profile of &quot;OU_Nord&quot;<"), std::string::npos);
+
+    std::string html = m_dir.File("bypass.html");
+    SRunResult report = RunZelProgram({"report", "-o", html, sample});
+    EXPECT_EQ(report.exitCode, 0);
+    std::string page = ReadFileBytes(html);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.find("<p>0 errors, 0 warnings</p>"), std::string::npos);
+    // Offline: nothing to fetch, nothing to run.
+    for (const char* outside : {"<script", "src=", "href=", "url(", "@import"})
+        EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+
+    std::string broken = m_dir.Write("broken.zel", "<objects>\n<Source UID='x'/></objects>");
+    SRunResult none = RunZelProgram({"report", "-o", m_dir.File("none.html"), broken});
+    EXPECT_EQ(none.err, "zel: " + broken +
+                            ":2:1: The format of the \"UID\" attribute is "
+                            "invalid. Element objects/Source, attribute \"UID\", value \"x\".\n");
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_FALSE(std::ifstream(m_dir.File("none.html")).good());
+
+    std::string xml = m_dir.File("bypass.xml");
+    std::string back = m_dir.File("back.zel");
+    EXPECT_EQ(RunZelProgram({"landxml", sample, "-o", xml}).exitCode, 0);
+    SRunResult in = RunZelProgram({"from-landxml", xml, "-o", back});
+    EXPECT_EQ(in.err, "");
+    EXPECT_EQ(in.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(back), ReadFileBytes(sample));
 }
 
 } // namespace
