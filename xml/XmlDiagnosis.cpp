@@ -41,15 +41,15 @@ public:
     {
     }
 
-    void Attach(XML_Parser parser)
+    // A parser made for it, which it follows; null without memory.
+    XML_Parser Attach(const XmlFeeder& feeder)
     {
-        m_parser = parser;
-        XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, OnStart, OnEnd);
-        XML_SetStartNamespaceDeclHandler(parser, OnNamespace);
-        XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-        XML_SetUnknownEncodingHandler(parser, HandleUnknownEncoding, nullptr);
+        m_parser = feeder.CreateParser(this, OnDoctype);
+        if (!m_parser)
+            return nullptr;
+        XML_SetElementHandler(m_parser, OnStart, OnEnd);
+        XML_SetStartNamespaceDeclHandler(m_parser, OnNamespace);
+        return m_parser;
     }
 
     // True when a handler stopped the parse, having said why.
@@ -190,15 +190,14 @@ SXmlDiagnosis DiagnoseXmlFile(const std::string& path, std::optional<uint64_t> e
         result.line = result.column = 1;
         return result;
     }
-    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(
-        XML_ParserCreateNS(feeder.ParserEncoding(), kNamespaceSeparator), XML_ParserFree);
+    Diagnosis diagnosis(elementOrdinal, result);
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(diagnosis.Attach(feeder),
+                                                                   XML_ParserFree);
     if (!parser) {
         result.outcome = SXmlDiagnosis::Outcome::Unreadable;
         result.reason = "out of memory";
         return result;
     }
-    Diagnosis diagnosis(elementOrdinal, result);
-    diagnosis.Attach(parser.get());
     bool fed = feeder.Feed(parser.get());
     if (diagnosis.Stopped() || fed)
         return result;

@@ -239,6 +239,18 @@ const char* XmlFeeder::ParserEncoding() const
     return m_reading.kind == SXmlReading::Kind::Converted ? "UTF-8" : nullptr;
 }
 
+XML_Parser XmlFeeder::CreateParser(void* user, XML_StartDoctypeDeclHandler refuseDoctype) const
+{
+    XML_Parser parser = XML_ParserCreateNS(ParserEncoding(), kNamespaceSeparator);
+    if (!parser)
+        return nullptr;
+    XML_SetUserData(parser, user);
+    XML_SetStartDoctypeDeclHandler(parser, refuseDoctype);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetUnknownEncodingHandler(parser, HandleUnknownEncoding, nullptr);
+    return parser;
+}
+
 bool XmlFeeder::Give(XML_Parser parser, size_t size)
 {
     const char* bytes = m_ahead.data() + m_aheadAt;

@@ -96,6 +96,11 @@ public:
     // the parser's own detection.
     const char* ParserEncoding() const;
 
+    // A parser for the document with namespaces on, that reads no parameter entity and finds
+    // the encodings expat lacks through the project's tables; refuseDoctype must stop the parse,
+    // so that no entity is ever declared. The parser's user data is user. Null without memory.
+    XML_Parser CreateParser(void* user, XML_StartDoctypeDeclHandler refuseDoctype) const;
+
     // Gives the parser the whole document; false on a read or decoding error, an element with
     // too many attributes, or a parse error.
     bool Feed(XML_Parser parser);

@@ -434,17 +434,13 @@ bool XmlTreeBuilder::Feed(XmlSource& source)
     XmlFeeder feeder(source);
     if (!feeder.Begin())
         return false;
-    XML_Parser parser = XML_ParserCreateNS(feeder.ParserEncoding(), kNamespaceSeparator);
+    XML_Parser parser = feeder.CreateParser(this, OnDoctype);
     if (!parser)
         return false;
     m_parser = parser;
-    XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnCharacters);
     XML_SetStartNamespaceDeclHandler(parser, OnNamespace);
-    XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    XML_SetUnknownEncodingHandler(parser, HandleUnknownEncoding, nullptr);
     bool ok = feeder.Feed(parser);
     XML_ParserFree(parser);
     m_parser = nullptr;
