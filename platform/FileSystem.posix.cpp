@@ -52,6 +52,19 @@ int OpenNotFollowing(const std::string& path, int flags, EOwnFile& result)
     return -1;
 }
 
+// As OpenNotFollowing, and only a regular file: anything else is closed again.
+int OpenRegularNotFollowing(const std::string& path, int flags, struct stat& info, EOwnFile& result)
+{
+    int fd = OpenNotFollowing(path, flags, result);
+    if (fd < 0)
+        return fd;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return fd;
+    close(fd);
+    result = EOwnFile::NotRegular;
+    return -1;
+}
+
 bool ReadAt(int fd, char* buffer, size_t size, uint64_t offset, size_t& got)
 {
     ssize_t result;
@@ -87,14 +100,10 @@ OwnFile::~OwnFile()
 EOwnFile OwnFile::Open(const std::string& path, uint64_t limit)
 {
     EOwnFile result;
-    int fd = OpenNotFollowing(path, O_RDONLY, result);
+    struct stat info;
+    int fd = OpenRegularNotFollowing(path, O_RDONLY, info, result);
     if (fd < 0)
         return result;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return EOwnFile::NotRegular;
-    }
     if (static_cast<uint64_t>(info.st_size) > limit) {
         close(fd);
         return EOwnFile::TooLarge;
@@ -149,14 +158,10 @@ void OwnFile::LetOthersReplace() {}
 EOwnFile OwnFile::CopyTo(const std::string& path) const
 {
     EOwnFile result;
-    int fd = OpenNotFollowing(path, O_WRONLY | O_CREAT, result);
+    struct stat info;
+    int fd = OpenRegularNotFollowing(path, O_WRONLY | O_CREAT, info, result);
     if (fd < 0)
         return result;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return EOwnFile::NotRegular;
-    }
     bool copied = ftruncate(fd, 0) == 0;
     char buffer[65536];
     for (uint64_t offset = 0; copied;) {
