@@ -1,6 +1,7 @@
 #include "draw/CrossSections.h"
 
 #include "draw/Profile.h"
+#include "draw/Range.h"
 #include "draw/Svg.h"
 
 #include <algorithm>
@@ -30,32 +31,34 @@ struct SStationScale
     double exaggeration = 1.0;
 };
 
+// The offsets and heights of a station's points that can be drawn.
+void AddPoints(const SStation& station, SRange& offsets, SRange& heights)
+{
+    for (const SStationHorizon& h : station.horizons) {
+        for (const auto& p : h.points) {
+            if (!Finite(p))
+                continue;
+            offsets.Add(p.offset);
+            heights.Add(p.height);
+        }
+    }
+}
+
 SStationScale ScaleOf(const std::vector<const SStation*>& stations)
 {
-    double least = INFINITY;
-    double greatest = -INFINITY;
+    SRange offsets;
     double span = 0.0;
     for (const SStation* station : stations) {
-        double low = INFINITY;
-        double high = -INFINITY;
-        for (const SStationHorizon& h : station->horizons) {
-            for (const auto& p : h.points) {
-                if (!Finite(p))
-                    continue;
-                least = std::min(least, p.offset);
-                greatest = std::max(greatest, p.offset);
-                low = std::min(low, p.height);
-                high = std::max(high, p.height);
-            }
-        }
-        if (low <= high)
-            span = std::max(span, high - low);
+        SRange heights;
+        AddPoints(*station, offsets, heights);
+        if (!heights.Empty())
+            span = std::max(span, heights.Span());
     }
     SStationScale scale;
-    if (least <= greatest) {
+    if (!offsets.Empty()) {
         // The alignment always in view.
-        scale.offsetLeast = std::min(least, 0.0);
-        scale.offsetGreatest = std::max(greatest, 0.0);
+        scale.offsetLeast = std::min(offsets.least, 0.0);
+        scale.offsetGreatest = std::max(offsets.greatest, 0.0);
     }
     double width = std::max(scale.offsetGreatest - scale.offsetLeast, 1.0);
     scale.sx = (kStationWidth - kLeft - kRight) / width;
@@ -67,17 +70,10 @@ SStationScale ScaleOf(const std::vector<const SStation*>& stations)
 
 std::string StationSvg(const SStation& station, const SStationScale& scale)
 {
-    double low = INFINITY;
-    double high = -INFINITY;
-    for (const SStationHorizon& h : station.horizons) {
-        for (const auto& p : h.points) {
-            if (Finite(p)) {
-                low = std::min(low, p.height);
-                high = std::max(high, p.height);
-            }
-        }
-    }
-    double middle = low <= high ? (low + high) / 2.0 : 0.0;
+    SRange offsets;
+    SRange heights;
+    AddPoints(station, offsets, heights);
+    double middle = heights.Empty() ? 0.0 : (heights.least + heights.greatest) / 2.0;
     double plotTop = kTop;
     double plotBottom = kStationHeight - kBottom;
     double centre = (plotTop + plotBottom) / 2.0;
@@ -96,7 +92,7 @@ std::string StationSvg(const SStation& station, const SStationScale& scale)
         out += SvgLine(x(at), plotBottom, x(at), plotBottom + 3.0, "ax");
         out += SvgText(x(at), plotBottom + 13.0, Label(at, step), "sm m");
     }
-    if (low <= high) {
+    if (!heights.Empty()) {
         double hstep = NiceStep(24.0 / scale.sy);
         double lowest = middle - (plotBottom - centre) / scale.sy;
         double highest = middle + (centre - plotTop) / scale.sy;

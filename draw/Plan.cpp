@@ -1,5 +1,6 @@
 #include "draw/Plan.h"
 
+#include "draw/Range.h"
 #include "draw/Svg.h"
 
 #include <algorithm>
@@ -36,18 +37,17 @@ bool Drawable(const PlanElement& e)
 
 struct SBox
 {
-    double minR = INFINITY, minH = INFINITY, maxR = -INFINITY, maxH = -INFINITY;
+    SRange r;
+    SRange h;
 
     void Add(const SPlanPoint& p)
     {
         if (!Finite(p))
             return;
-        minR = std::min(minR, p.r);
-        maxR = std::max(maxR, p.r);
-        minH = std::min(minH, p.h);
-        maxH = std::max(maxH, p.h);
+        r.Add(p.r);
+        h.Add(p.h);
     }
-    bool Empty() const { return !(minR <= maxR); }
+    bool Empty() const { return r.Empty(); }
 };
 
 // Enough points of an element to bound it: its ends and, for a curve, a point at every
@@ -331,13 +331,13 @@ SPlanView PlanViewOf(const SDrawnRoad& road, double width, double maxHeight)
         view.height = 2.0 * kMargin + 100.0;
         return view;
     }
-    double spanR = std::max(box.maxR - box.minR, 1e-9);
-    double spanH = std::max(box.maxH - box.minH, 1e-9);
+    double spanR = std::max(box.r.Span(), 1e-9);
+    double spanH = std::max(box.h.Span(), 1e-9);
     double inner = width - 2.0 * kMargin;
     view.scale = std::min(inner / spanR, (maxHeight - 2.0 * kMargin) / spanH);
     view.height = std::max(spanH * view.scale + 2.0 * kMargin, 160.0);
-    view.r0 = box.minR - (width / view.scale - spanR) / 2.0;
-    view.h0 = box.maxH + (view.height / view.scale - spanH) / 2.0;
+    view.r0 = box.r.least - (width / view.scale - spanR) / 2.0;
+    view.h0 = box.h.greatest + (view.height / view.scale - spanH) / 2.0;
     return view;
 }
 

@@ -1,5 +1,6 @@
 #include "draw/Profile.h"
 
+#include "draw/Range.h"
 #include "draw/Svg.h"
 
 #include <algorithm>
@@ -13,22 +14,6 @@ constexpr double kRight = 18.0;
 constexpr double kTop = 48.0;
 constexpr double kBottom = 40.0;
 constexpr double kResolution = 0.5;
-
-struct SRange
-{
-    double least = INFINITY;
-    double greatest = -INFINITY;
-
-    void Add(double value)
-    {
-        if (!std::isfinite(value))
-            return;
-        least = std::min(least, value);
-        greatest = std::max(greatest, value);
-    }
-    bool Empty() const { return !(least <= greatest); }
-    double Span() const { return greatest - least; }
-};
 
 // Chainage to x, height to y.
 struct SProfileView
