@@ -1,5 +1,6 @@
 #include "platform/EndingSignals.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -26,11 +27,20 @@ struct SPendingFile
     char name[PATH_MAX] = {};
 };
 
+// Process-wide by nature: a signal's handler belongs to the process and is called with nothing
+// but the signal, so what it removes must be where it can find it. Nothing else lives here.
 constexpr size_t kPendingSlots = 8;
 SPendingFile g_pending[kPendingSlots];
-size_t g_pendingCount = 0;
 std::mutex g_pendingMutex;
 struct sigaction g_previous[kEndingSignals.size()];
+
+// Under g_pendingMutex.
+bool AnyPending()
+{
+    return std::any_of(std::begin(g_pending), std::end(g_pending), [](const SPendingFile& file) {
+        return file.used.load(std::memory_order_relaxed);
+    });
+}
 
 extern "C" void RemovePendingAndEnd(int signal)
 {
@@ -102,11 +112,11 @@ void RemovedOnEndingSignal::Record(int folder, const std::string& name)
         SPendingFile& file = g_pending[slot];
         if (file.used.load(std::memory_order_relaxed))
             continue;
+        if (!AnyPending())
+            InstallHandlers();
         file.folder = folder;
         std::memcpy(file.name, name.c_str(), name.size() + 1);
         file.used.store(true, std::memory_order_release);
-        if (g_pendingCount++ == 0)
-            InstallHandlers();
         m_slot = static_cast<int>(slot);
         return;
     }
@@ -120,7 +130,7 @@ void RemovedOnEndingSignal::Forget()
     std::lock_guard lock(g_pendingMutex);
     g_pending[m_slot].used.store(false, std::memory_order_release);
     m_slot = -1;
-    if (--g_pendingCount == 0)
+    if (!AnyPending())
         RestoreHandlers();
 }
 
