@@ -514,6 +514,7 @@ SCheckCount CheckFile(const SOptions& options, const FindingSink& found, SpeedKi
 {
     const std::string& path = options.operands[0];
     Findings findings(path, found);
+    std::optional<SLoadFailure> unloaded;
     try {
         SLoaded loaded = LoadRoad(path, true, kit);
         document = loaded.objects;
@@ -521,9 +522,10 @@ SCheckCount CheckFile(const SOptions& options, const FindingSink& found, SpeedKi
     } catch (const SLoadFailure& failure) {
         if (failure.unreadable)
             throw;
+        unloaded = failure;
         findings.ErrorAt(failure.place, failure.what);
     }
-    return {findings.Errors(), findings.Warnings()};
+    return {findings.Errors(), findings.Warnings(), std::move(unloaded)};
 }
 
 std::string FindingLine(const SFinding& finding)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/ZelObjects.h"
+#include "zel/Load.h"
 #include "zel/Options.h"
 #include "zel/Results.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace QorZel::Zel {
@@ -25,6 +27,7 @@ struct SCheckCount
 {
     size_t errors = 0;
     size_t warnings = 0;
+    std::optional<SLoadFailure> unloaded; // why the file does not load, when it does not
 };
 
 // Loads the file that options names and checks it; each finding goes to found as it is made.

@@ -118,12 +118,17 @@ SLoaded LoadRoad(const std::string& path, bool findUncarried, SpeedKit& kit)
     }
 }
 
+void FailLoad(const SLoadFailure& failure)
+{
+    Fail(failure.place + ": " + failure.what);
+}
+
 SLoaded LoadOrFail(const std::string& path, bool findUncarried, SpeedKit& kit)
 {
     try {
         return LoadRoad(path, findUncarried, kit);
     } catch (const SLoadFailure& failure) {
-        Fail(failure.place + ": " + failure.what);
+        FailLoad(failure);
     }
 }
 

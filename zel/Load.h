@@ -38,6 +38,9 @@ std::string EnglishMessage(Message id);
 // save by ZelCli would drop when asked. Throws SLoadFailure.
 SLoaded LoadRoad(const std::string& path, bool findUncarried, SpeedKit& kit);
 
+// Stops a command that cannot go on without the file with "PLACE: WHAT".
+[[noreturn]] void FailLoad(const SLoadFailure& failure);
+
 // The same for a command that cannot go on without the file: its failure stops the command
 // with "PLACE: WHAT".
 SLoaded LoadOrFail(const std::string& path, bool findUncarried, SpeedKit& kit);

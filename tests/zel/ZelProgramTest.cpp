@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -156,6 +157,35 @@ TEST_F(ZelProgram, DrawReportAndLandXml)
     EXPECT_EQ(in.err, "");
     EXPECT_EQ(in.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(back), ReadFileBytes(sample));
+}
+
+// A file that does not load stops report with the reason draw and info give, at the place they
+// give, whether or not it has a line.
+TEST_F(ZelProgram, ReportTellsWhyAFileDoesNotLoad)
+{
+    const std::pair<const char*, const char*> files[] = {
+        {"empty.zel", ""},
+        {"root.zel", "<other/>"},
+        {"xml.zel", "<objects><Source></objects>"},
+        {"uid.zel", "<objects>\n<Source UID='x'/></objects>"},
+        {"date.zel", "<objects><LastModified date='1.2.3' time='10:00:00'/></objects>"},
+    };
+    for (const auto& [name, text] : files) {
+        std::string path = m_dir.Write(name, text);
+        SRunResult draw = RunZelProgram({"draw", "-o", m_dir.File("d.svg"), path});
+        EXPECT_EQ(draw.exitCode, 2) << name;
+        EXPECT_EQ(draw.err.rfind("zel: " + path, 0), 0u) << draw.err;
+        for (const char* command : {"report", "info"}) {
+            SRunResult run = RunZelProgram({command, "-o", m_dir.File("r.html"), path});
+            EXPECT_EQ(run.err, draw.err) << command;
+            EXPECT_EQ(run.exitCode, 2) << command;
+        }
+    }
+    std::string folder = m_dir.File("folder.zel");
+    std::filesystem::create_directory(folder);
+    SRunResult report = RunZelProgram({"report", "-o", m_dir.File("r.html"), folder});
+    EXPECT_EQ(report.err, "zel: " + folder + ": a folder, not a file\n");
+    EXPECT_EQ(report.exitCode, 2);
 }
 
 } // namespace
