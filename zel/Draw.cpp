@@ -35,7 +35,7 @@ void AddStations(const CZelCrossSects& sects, Draw::SDrawnAlignment& drawn)
         drawn.stations.push_back(std::move(station));
 }
 
-Draw::SDrawnAlignment DrawnAlignmentOf(const CZelAlignment& a)
+Draw::SDrawnAlignment DrawnAlignmentOf(const CZelAlignment& a, bool stations)
 {
     Draw::SDrawnAlignment drawn;
     drawn.name = Utf8(a.name);
@@ -46,7 +46,7 @@ Draw::SDrawnAlignment DrawnAlignmentOf(const CZelAlignment& a)
         drawn.gradients.push_back({Utf8(gradient->name), ProfileOf(*gradient)});
     for (const auto& longSect : a.longSects)
         drawn.longSections.push_back({Utf8(longSect->name), LongSectionOf(*longSect)});
-    if (a.crossSects)
+    if (stations && a.crossSects)
         AddStations(*a.crossSects, drawn);
     return drawn;
 }
@@ -54,16 +54,17 @@ Draw::SDrawnAlignment DrawnAlignmentOf(const CZelAlignment& a)
 } // namespace
 
 Draw::SDrawnRoad DrawnRoadOf(const std::string& path, const CZelObjects& objects,
-                             const std::optional<std::string>& alignment)
+                             const std::optional<std::string>& alignment, bool stations)
 {
     Draw::SDrawnRoad road;
     road.title = path;
     if (alignment) {
-        road.alignments.push_back(DrawnAlignmentOf(FindAlignment(path, objects, *alignment)));
+        road.alignments.push_back(
+            DrawnAlignmentOf(FindAlignment(path, objects, *alignment), stations));
         return road;
     }
     for (const auto& a : AlignmentsOf(objects))
-        road.alignments.push_back(DrawnAlignmentOf(*a));
+        road.alignments.push_back(DrawnAlignmentOf(*a, stations));
     return road;
 }
 
@@ -72,7 +73,7 @@ int RunDraw(const SOptions& options, Results& results, SpeedKit& kit,
 {
     const std::string& path = options.operands[0];
     document = LoadOrFail(path, false, kit).objects;
-    results.Write(Draw::DrawingSvg(DrawnRoadOf(path, *document, options.alignment)));
+    results.Write(Draw::DrawingSvg(DrawnRoadOf(path, *document, options.alignment, false)));
     return kExitDone;
 }
 

@@ -96,7 +96,7 @@ protected:
         m_path = SourcePath("examples/nordheim-bypass.zel");
         SpeedKit plain;
         m_objects = LoadZelFile(m_path, plain);
-        m_road = Zel::DrawnRoadOf(m_path, *m_objects, std::nullopt);
+        m_road = Zel::DrawnRoadOf(m_path, *m_objects, std::nullopt, false);
     }
 
     // A page rendered in a window of that size, with a profile of its own; the run waits for
