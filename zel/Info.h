@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/Report.h"
 #include "model/ZelObjects.h"
 #include "zel/Options.h"
 #include "zel/Results.h"
@@ -9,14 +10,9 @@
 
 namespace QorZel::Zel {
 
-// A line of info's table: a heading (no value) or a label and its value, indented.
-struct SInfoLine
-{
-    int indent = 0;
-    std::string label;
-    std::string value;
-    bool heading = false;
-};
+// A line of info's table, the same as the report's: a heading (no value) or a label and its
+// value, indented.
+using SInfoLine = Draw::SReportLine;
 
 // The lines of info's table for a document read from path.
 std::vector<SInfoLine> InfoLines(const std::string& path, const CZelObjects& objects);

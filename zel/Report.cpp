@@ -23,8 +23,7 @@ int RunReport(const SOptions& options, Results& results, SpeedKit& kit,
     if (count.unloaded)
         FailLoad(*count.unloaded);
     report.summary = CheckSummary(count);
-    for (const SInfoLine& line : InfoLines(path, *document))
-        report.holds.push_back({line.indent, line.label, line.value, line.heading});
+    report.holds = InfoLines(path, *document);
     report.road = DrawnRoadOf(path, *document, options.alignment, true);
     results.Write(Draw::ReportHtml(report));
     return kExitDone;
