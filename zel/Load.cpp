@@ -55,15 +55,10 @@ std::string ItemOf(const ZelReadingError& error)
     return text;
 }
 
-std::string English(Message id)
-{
-    return EnglishMessage(id);
-}
-
 SLoadFailure Placed(const std::string& path, const ZelReadingError& error)
 {
     SXmlDiagnosis diagnosis = DiagnoseXmlFile(path, error.ElementOrdinal());
-    std::string what = English(error.Id());
+    std::string what = EnglishMessage(error.Id());
     if (diagnosis.outcome != SXmlDiagnosis::Outcome::Found)
         return {false, path, what};
     return {false, PlaceOf(path, diagnosis),
@@ -94,7 +89,7 @@ SLoadFailure Diagnosed(const std::string& path)
                 "not loadable XML: " + diagnosis.reason + inside + "."};
     }
     default:
-        return {false, path, English(Message::LoadDocumentFailed)};
+        return {false, path, EnglishMessage(Message::LoadDocumentFailed)};
     }
 }
 
@@ -112,7 +107,7 @@ SLoaded LoadRoad(const std::string& path, bool findUncarried, SpeedKit& kit)
     } catch (const MessageError& error) {
         if (error.Id() == Message::LoadDocumentFailed)
             throw Diagnosed(path);
-        throw SLoadFailure{false, path, English(error.Id())};
+        throw SLoadFailure{false, path, EnglishMessage(error.Id())};
     } catch (const std::bad_alloc&) {
         throw SLoadFailure{true, path, "not enough memory to load it"};
     }
