@@ -77,6 +77,23 @@ void WriteObjects(const CZelObjects& objects, XmlWriter& out)
         out.Element("Infrastructure", [] {});
 }
 
+bool ValidVersion(const CZelVersion& version)
+{
+    return version.majorVersion >= 0 && version.minorVersion >= 0;
+}
+
+bool ValidTime(int32_t hour, int32_t minute, int32_t second)
+{
+    // Compared unsigned, so that a negative value fails too.
+    return static_cast<uint32_t>(hour) <= 23 && static_cast<uint32_t>(minute) <= 59 &&
+           static_cast<uint32_t>(second) <= 59;
+}
+
+bool ValidDate(int32_t year, int32_t month, int32_t day)
+{
+    return year >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 void ReadVersion(const char* text, CZelVersion& version)
 {
     std::vector<int32_t> numbers = ReadIntPieces(text, '.', 2, Message::VersionFormat);
@@ -86,7 +103,7 @@ void ReadVersion(const char* text, CZelVersion& version)
 
 std::string WriteVersion(const CZelVersion& version)
 {
-    if (version.majorVersion < 0 || version.minorVersion < 0)
+    if (!ValidVersion(version))
         RaiseMessage(Message::VersionInvalid);
     return FormatInt(version.majorVersion) + '.' + FormatInt(version.minorVersion);
 }
@@ -122,9 +139,7 @@ void ReadTime(const char* text, int32_t& hour, int32_t& minute, int32_t& second)
 
 std::string WriteTime(int32_t hour, int32_t minute, int32_t second)
 {
-    // Compared unsigned, so that a negative value fails too.
-    if (static_cast<uint32_t>(hour) > 23 || static_cast<uint32_t>(minute) > 59 ||
-        static_cast<uint32_t>(second) > 59)
+    if (!ValidTime(hour, minute, second))
         RaiseMessage(Message::TimeInvalid);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
@@ -153,7 +168,7 @@ void ReadDate(const char* text, int32_t& year, int32_t& month, int32_t& day)
 
 std::string WriteDate(int32_t year, int32_t month, int32_t day)
 {
-    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31)
+    if (!ValidDate(year, month, day))
         RaiseMessage(Message::DateInvalid);
     char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);

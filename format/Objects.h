@@ -13,6 +13,12 @@ namespace QorZel {
 void ReadObjects(const XmlNode& node, CZelObjects& objects);
 void WriteObjects(const CZelObjects& objects, XmlWriter& out);
 
+// What a save accepts: no negative version number, a time of day, a date with a month and a
+// day in range.
+bool ValidVersion(const CZelVersion& version);
+bool ValidTime(int32_t hour, int32_t minute, int32_t second);
+bool ValidDate(int32_t year, int32_t month, int32_t day);
+
 void ReadVersion(const char* text, CZelVersion& version);
 std::string WriteVersion(const CZelVersion& version);
 

@@ -1,6 +1,7 @@
 #include "landxml/Export.h"
 
 #include "format/Fields.h"
+#include "format/Objects.h"
 #include "format/Values.h"
 #include "geometry/Angles.h"
 #include "landxml/Units.h"
@@ -83,11 +84,10 @@ private:
             m_out.PlainAttribute("time", m_road.time);
             return;
         }
-        if (m->year < 0 || m->year > 9999 || m->month < 1 || m->month > 12 || m->day < 1 ||
-            m->day > 31)
+        // Four digits of year too, which LandXML's date takes.
+        if (!ValidDate(m->year, m->month, m->day) || m->year > 9999)
             Refuse("\"LastModified\" has a date out of range, which a save refuses too");
-        if (static_cast<uint32_t>(m->hour) > 23 || static_cast<uint32_t>(m->minute) > 59 ||
-            static_cast<uint32_t>(m->second) > 59)
+        if (!ValidTime(m->hour, m->minute, m->second))
             Refuse("\"LastModified\" has a time out of range, which a save refuses too");
         char text[32];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", m->year, m->month, m->day);
@@ -158,7 +158,7 @@ private:
         const CZelObjects& objects = m_road.objects;
         Feature feature;
         if (const auto& v = objects.version) {
-            if (v->majorVersion < 0 || v->minorVersion < 0)
+            if (!ValidVersion(*v))
                 Refuse("\"Version\" is negative, which a save refuses too");
             feature.Text("Version", FormatInt(v->majorVersion) + "." + FormatInt(v->minorVersion));
         }

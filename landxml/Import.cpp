@@ -1,5 +1,6 @@
 #include "landxml/Import.h"
 
+#include "format/Objects.h"
 #include "format/ShortName.h"
 #include "format/Values.h"
 #include "geometry/Angles.h"
@@ -336,9 +337,9 @@ private:
         CZelPtr<CZelLastModified> m = MakeZel<CZelLastModified>();
         int read = std::sscanf(date.c_str(), "%4d-%2d-%2d", &m->year, &m->month, &m->day);
         read += std::sscanf(time.c_str(), "%2d:%2d:%2d", &m->hour, &m->minute, &m->second);
-        if (read != 6 || m->month < 1 || m->month > 12 || m->day < 1 || m->day > 31 ||
-            m->hour < 0 || m->hour > 23 || m->minute < 0 || m->minute > 59 || m->second < 0 ||
-            m->second > 59) {
+        // A negative year is taken as read; zel check tells that a save refuses it.
+        if (read != 6 || !ValidDate(std::max(m->year, 0), m->month, m->day) ||
+            !ValidTime(m->hour, m->minute, m->second)) {
             m_skipped.push_back({m_root.ElementOrdinal(),
                                  "skipped \"date\" and \"time\": not a date and a time of day; "
                                  "the ZEL file has no \"LastModified\""});

@@ -1,5 +1,6 @@
 #include "zel/Check.h"
 
+#include "format/Objects.h"
 #include "format/ShortName.h"
 #include "geometry/Angles.h"
 #include "zel/Load.h"
@@ -131,19 +132,18 @@ void CheckSameShortNames(Findings& findings, const std::vector<CZelPtr<Record>>&
 // The header: what makes a save by ZelCli fail.
 void CheckHeader(Findings& findings, const CZelObjects& objects)
 {
-    if (const auto& v = objects.version; v && (v->majorVersion < 0 || v->minorVersion < 0))
+    if (const auto& v = objects.version; v && !ValidVersion(*v))
         findings.Warning("", "a save by ZelCli fails: \"Version\" " +
                                  std::to_string(v->majorVersion) + "." +
                                  std::to_string(v->minorVersion) + " is negative");
     const auto& m = objects.lastModified;
     if (!m)
         return;
-    if (static_cast<uint32_t>(m->hour) > 23 || static_cast<uint32_t>(m->minute) > 59 ||
-        static_cast<uint32_t>(m->second) > 59)
+    if (!ValidTime(m->hour, m->minute, m->second))
         findings.Warning("", "a save by ZelCli fails: \"time\" " + std::to_string(m->hour) + ":" +
                                  std::to_string(m->minute) + ":" + std::to_string(m->second) +
                                  " is out of range");
-    if (m->year < 0 || m->month < 1 || m->month > 12 || m->day < 1 || m->day > 31)
+    if (!ValidDate(m->year, m->month, m->day))
         findings.Warning("", "a save by ZelCli fails: \"date\" " + std::to_string(m->day) + "." +
                                  std::to_string(m->month) + "." + std::to_string(m->year) +
                                  " is out of range");
