@@ -79,20 +79,24 @@ private:
     void WriteDateAndTime()
     {
         const auto& m = m_road.objects.lastModified;
-        if (!m) {
-            m_out.PlainAttribute("date", m_road.date);
-            m_out.PlainAttribute("time", m_road.time);
-            return;
-        }
+        if (!m)
+            return WriteMoment(m_road.now);
         // Four digits of year too, which LandXML's date takes.
         if (!ValidDate(m->year, m->month, m->day) || m->year > 9999)
             Refuse("\"LastModified\" has a date out of range, which a save refuses too");
         if (!ValidTime(m->hour, m->minute, m->second))
             Refuse("\"LastModified\" has a time out of range, which a save refuses too");
+        WriteMoment({m->year, m->month, m->day, m->hour, m->minute, m->second});
+    }
+
+    // YYYY-MM-DD and hh:mm:ss.
+    void WriteMoment(const SMoment& moment)
+    {
         char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", m->year, m->month, m->day);
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", moment.year, moment.month, moment.day);
         m_out.PlainAttribute("date", text);
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", m->hour, m->minute, m->second);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", moment.hour, moment.minute,
+                      moment.second);
         m_out.PlainAttribute("time", text);
     }
 

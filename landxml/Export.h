@@ -5,6 +5,7 @@
 #include "model/ZelObjects.h"
 #include "platform/FileOutput.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,14 +24,24 @@ struct SAlignmentGeometry
     std::vector<Geometry::Profile> gradients;    // one per gradient
 };
 
+// A date and a time of day.
+struct SMoment
+{
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+};
+
 struct SExport
 {
     const CZelObjects& objects;
     std::vector<SAlignmentGeometry> geometry;
     std::string program; // the writing program's name and version
     std::string version;
-    std::string date; // YYYY-MM-DD and hh:mm:ss for a document without "LastModified"
-    std::string time;
+    SMoment now; // the date and time for a document without "LastModified"
 };
 
 // A value that LandXML cannot carry (one that is not finite) or a header a save would refuse;

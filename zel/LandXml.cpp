@@ -7,7 +7,6 @@
 #include "zel/Zel.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace QorZel::Zel {
 namespace {
@@ -27,21 +26,19 @@ std::vector<LandXml::SAlignmentGeometry> GeometryOf(const CZelObjects& objects)
 
 // LandXML wants the file's date and time; a document that has no "LastModified" is given the
 // time of the export, in UTC.
-void Now(std::string& date, std::string& time)
+LandXml::SMoment Now()
 {
     using namespace std::chrono;
     auto now = floor<seconds>(system_clock::now());
     auto day = floor<days>(now);
     year_month_day ymd(day);
     hh_mm_ss clock(now - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    date = text;
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    time = text;
+    return {static_cast<int32_t>(static_cast<int>(ymd.year())),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+            static_cast<int32_t>(clock.hours().count()),
+            static_cast<int32_t>(clock.minutes().count()),
+            static_cast<int32_t>(clock.seconds().count())};
 }
 
 } // namespace
@@ -51,9 +48,9 @@ int RunLandXml(const SOptions& options, Results& results, SpeedKit& kit,
 {
     const std::string& path = options.operands[0];
     document = LoadOrFail(path, false, kit).objects;
-    LandXml::SExport road{*document, GeometryOf(*document), "zel", ZEL_VERSION, {}, {}};
+    LandXml::SExport road{*document, GeometryOf(*document), "zel", ZEL_VERSION, {}};
     if (!document->lastModified)
-        Now(road.date, road.time);
+        road.now = Now();
     ResultsSink sink(results);
     try {
         LandXml::WriteLandXml(road, sink);
