@@ -81,8 +81,7 @@ std::string StationSvg(const SStation& station, const SStationScale& scale)
     auto y = [&](double height) { return centre - (height - middle) * scale.sy; };
 
     std::string out = SvgOpen(kStationWidth, kStationHeight);
-    out += "<rect class=\"fr\" x=\"0.5\" y=\"0.5\" width=\"" + Px(kStationWidth - 1) +
-           "\" height=\"" + Px(kStationHeight - 1) + "\"/>\n";
+    out += SvgFrame(kStationWidth, kStationHeight);
     out += SvgText(kStationWidth / 2.0, 14.0, ChainageLabel(station.chainage, 0.001), "n m");
     out += SvgLine(kLeft, plotBottom, kStationWidth - kRight, plotBottom, "ax");
     out += SvgLine(kLeft, plotTop, kLeft, plotBottom, "ax");
@@ -102,13 +101,14 @@ std::string StationSvg(const SStation& station, const SStationScale& scale)
         }
     }
     for (const SStationHorizon& h : station.horizons) {
-        std::string data;
+        std::vector<SPixel> points;
         for (const auto& p : h.points) {
             if (Finite(p))
-                data += PathStep(data.empty() ? 'M' : 'L', x(p.offset), y(p.height));
+                points.push_back({x(p.offset), y(p.height)});
         }
-        if (!data.empty())
-            out += "<path class=\"" + SeriesClass(h.crossSection) + "\" d=\"" + data + "\"/>\n";
+        if (!points.empty())
+            out += "<path class=\"" + SeriesClass(h.crossSection) + "\" d=\"" +
+                   PolylineData(points) + "\"/>\n";
     }
     out += kSvgClose;
     return out;

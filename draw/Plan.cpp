@@ -364,8 +364,7 @@ std::vector<SPlanPoint> ClothoidPoints(const PlanElement& clothoid, double scale
 std::string PlanSvg(const SDrawnRoad& road, const SPlanView& view, double x, double y)
 {
     std::string out = SvgOpen(view.width, view.height, x, y);
-    out += "<rect class=\"fr\" x=\"0.5\" y=\"0.5\" width=\"" + Px(view.width - 1) + "\" height=\"" +
-           Px(view.height - 1) + "\"/>\n";
+    out += SvgFrame(view.width, view.height);
     PlanDrawing drawing(view, out);
     for (const SDrawnAlignment& a : road.alignments)
         drawing.Alignment(a);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/Road.h"
+#include "draw/Svg.h"
 
 #include <string>
 #include <vector>
@@ -9,12 +10,6 @@
 namespace QorZel::Draw {
 
 // A point of a drawing, in pixels from its top left corner.
-struct SPixel
-{
-    double x = 0.0;
-    double y = 0.0;
-};
-
 // Where the plan puts a point of the road: easting to the right, northing up.
 struct SPlanView
 {

@@ -42,8 +42,7 @@ public:
     std::string Draw(double x, double y)
     {
         m_out = SvgOpen(m_width, kProfileHeight, x, y);
-        m_out += "<rect class=\"fr\" x=\"0.5\" y=\"0.5\" width=\"" + Px(m_width - 1) +
-                 "\" height=\"" + Px(kProfileHeight - 1) + "\"/>\n";
+        m_out += SvgFrame(m_width, kProfileHeight);
         std::string title = "Profile of " + (m_a.name.empty() ? std::string("the alignment")
                                                               : "\"" + m_a.name + "\"");
         m_out += SvgText(10.0, 18.0, title, "t");
@@ -121,14 +120,6 @@ private:
         m_out += SvgText(m_width / 2.0, kProfileHeight - 8.0, "chainage", "sm m");
     }
 
-    std::string Polyline(const std::vector<SPixel>& points)
-    {
-        std::string data;
-        for (size_t i = 0; i < points.size(); ++i)
-            data += PathStep(i == 0 ? 'M' : 'L', points[i].x, points[i].y);
-        return data;
-    }
-
     void LongSection(const Geometry::LongSection& section, const std::string& cls)
     {
         std::vector<SPixel> points;
@@ -141,7 +132,7 @@ private:
         if (points.size() < 2)
             return;
         m_out += std::string("<path class=\"") + cls + "\" d=\"" +
-                 Polyline(Simplified(points, kResolution)) + "\"/>\n";
+                 PolylineData(Simplified(points, kResolution)) + "\"/>\n";
     }
 
     // Grade lines through the points; each rounding is a parabola, which a quadratic Bezier

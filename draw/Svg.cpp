@@ -29,6 +29,14 @@ std::string PathStep(char command, double x, double y)
     return step;
 }
 
+std::string PolylineData(const std::vector<SPixel>& points)
+{
+    std::string data;
+    for (size_t i = 0; i < points.size(); ++i)
+        data += PathStep(i == 0 ? 'M' : 'L', points[i].x, points[i].y);
+    return data;
+}
+
 std::string XmlText(std::string_view utf8)
 {
     std::string out;
@@ -168,6 +176,12 @@ std::string SvgOpen(double width, double height, double x, double y, bool outerm
     if (x != 0.0 || y != 0.0)
         open += "x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" ";
     return open + "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+}
+
+std::string SvgFrame(double width, double height)
+{
+    return "<rect class=\"fr\" x=\"0.5\" y=\"0.5\" width=\"" + Px(width - 1) + "\" height=\"" +
+           Px(height - 1) + "\"/>\n";
 }
 
 std::string SvgLine(double x1, double y1, double x2, double y2, std::string_view cls)

@@ -11,8 +11,18 @@ namespace QorZel::Draw {
 // A coordinate or length in pixels, one decimal, no "-0".
 std::string Px(double value);
 
+// A point on a drawing, in pixels from its top left corner.
+struct SPixel
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // A step of path data: the command letter and the point, "M12.5 40".
 std::string PathStep(char command, double x, double y);
+
+// The path data of a line through the points: "M" to the first, "L" to each next.
+std::string PolylineData(const std::vector<SPixel>& points);
 
 // UTF-8 text for XML content and attribute values.
 std::string XmlText(std::string_view utf8);
@@ -39,6 +49,7 @@ std::string SvgOpen(double width, double height, double x = 0.0, double y = 0.0,
 inline constexpr std::string_view kSvgClose = "</svg>\n";
 
 // Elements of a drawing.
+std::string SvgFrame(double width, double height); // a frame around a drawing of that size
 std::string SvgLine(double x1, double y1, double x2, double y2, std::string_view cls);
 std::string SvgText(double x, double y, std::string_view utf8, std::string_view cls,
                     double rotate = 0.0);
