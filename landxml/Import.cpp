@@ -16,8 +16,6 @@
 namespace QorZel::LandXml {
 namespace {
 
-constexpr char kSeparator = '\x01'; // between an element's namespace and its local name
-
 using Properties = std::map<std::string, std::string>;
 
 // A radius with the sense of its curve; 0, an infinite one, has none.
@@ -69,7 +67,7 @@ public:
     explicit Reader(const XmlNode& root) : m_root(root)
     {
         std::string_view name = root.Name();
-        size_t separator = name.find(kSeparator);
+        size_t separator = name.find(kNamespaceSeparator);
         if (separator != std::string_view::npos)
             m_namespace = std::string(name.substr(0, separator + 1));
     }
@@ -112,7 +110,8 @@ private:
     {
         std::string_view name = node.Name();
         if (m_namespace.empty())
-            return name.find(kSeparator) == std::string_view::npos ? name : std::string_view();
+            return name.find(kNamespaceSeparator) == std::string_view::npos ? name
+                                                                            : std::string_view();
         if (name.substr(0, m_namespace.size()) != m_namespace)
             return {};
         return name.substr(m_namespace.size());
@@ -127,18 +126,10 @@ private:
         return {};
     }
 
-    static std::string Shown(std::string_view name)
-    {
-        size_t separator = name.find(kSeparator);
-        if (separator == std::string_view::npos)
-            return std::string(name);
-        return "{" + std::string(name.substr(0, separator)) + "}" +
-               std::string(name.substr(separator + 1));
-    }
-
     void Skip(const XmlNode& node, const std::string& why)
     {
-        std::string name = Local(node).empty() ? Shown(node.Name()) : std::string(Local(node));
+        std::string name =
+            Local(node).empty() ? DisplayName(node.Name()) : std::string(Local(node));
         if (name == "Feature") {
             const char* code = node.Attribute("code");
             name += code ? " \"" + std::string(code) + "\"" : std::string();
@@ -861,7 +852,7 @@ private:
 
 XmlNode LandXmlRoot(const XmlTree& tree)
 {
-    std::string qualified = std::string(kNamespace) + kSeparator + "LandXML";
+    std::string qualified = std::string(kNamespace) + kNamespaceSeparator + "LandXML";
     if (XmlNode root = tree.Root(qualified))
         return root;
     return tree.Root("LandXML");

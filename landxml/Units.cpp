@@ -1,5 +1,7 @@
 #include "landxml/Units.h"
 
+#include "xml/XmlNames.h"
+
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -9,16 +11,6 @@ namespace QorZel::LandXml {
 namespace {
 
 constexpr double kGonPerDegree = 400.0 / 360.0;
-
-std::string_view Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -82,7 +74,7 @@ std::optional<AngleUnit> AngleUnitNamed(std::string_view name)
 std::optional<double> GonFromAngleText(std::string_view text, AngleUnit unit)
 {
     if (unit == AngleUnit::DegreesMinutesSeconds)
-        return GonFromDegreesMinutesSeconds(Trimmed(text));
+        return GonFromDegreesMinutesSeconds(TrimXmlSpace(text));
     std::optional<double> value = ParseNumber(text);
     if (!value)
         return std::nullopt;
@@ -98,7 +90,7 @@ std::optional<double> GonFromAngleText(std::string_view text, AngleUnit unit)
 
 std::optional<double> ParseNumber(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimXmlSpace(text);
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     if (text.empty() || text[0] == '+')
@@ -118,7 +110,7 @@ std::optional<double> ParseNumber(std::string_view text)
 
 std::optional<double> ParseRadius(std::string_view text)
 {
-    if (EqualNoCase(Trimmed(text), "INF"))
+    if (EqualNoCase(TrimXmlSpace(text), "INF"))
         return 0.0;
     std::optional<double> radius = ParseNumber(text);
     if (!radius || !(*radius > 0.0))

@@ -2,6 +2,7 @@
 
 #include "platform/FileInput.h"
 #include "xml/XmlEncodings.h"
+#include "xml/XmlNames.h"
 
 #include <expat.h>
 
@@ -60,10 +61,6 @@ public:
 private:
     std::string_view m_bytes;
 };
-
-// Separates a namespace URI from the local name in the names the parser reports; it cannot occur
-// in XML 1.0 text.
-inline constexpr char kNamespaceSeparator = '\x01';
 
 // Limits on what the parser keeps for the whole document, which takes several times the bytes
 // these take in the file: one record per open element, and one per distinct name (of elements,

@@ -34,20 +34,6 @@ std::atomic_ref<uint32_t> NameField(uint32_t& field)
     return std::atomic_ref<uint32_t>(field);
 }
 
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view TrimXmlSpace(std::string_view text)
-{
-    while (!text.empty() && IsXmlSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsXmlSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Blanks, the runs that indentation is made of, are taken eight at a time.
 bool IsAllXmlSpace(std::string_view text)
 {

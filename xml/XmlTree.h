@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SpeedKit.h"
+#include "xml/XmlNames.h"
 #include "xml/XmlStore.h"
 
 #include <cstdint>

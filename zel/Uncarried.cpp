@@ -306,15 +306,6 @@ private:
 
 } // namespace
 
-std::string DisplayName(std::string_view name)
-{
-    size_t separator = name.find('\x01');
-    if (separator == std::string_view::npos)
-        return std::string(name);
-    std::string display = "{";
-    return display.append(name.substr(0, separator)).append("}").append(name.substr(separator + 1));
-}
-
 std::string ElementPath(const std::vector<std::string_view>& names,
                         const std::vector<uint64_t>& indexes)
 {

@@ -34,7 +34,4 @@ std::vector<SUncarried> FindUncarried(const XmlNode& root);
 std::string ElementPath(const std::vector<std::string_view>& names,
                         const std::vector<uint64_t>& indexes);
 
-// A name as the tree gives it, for a message: {namespace}name for one in a namespace.
-std::string DisplayName(std::string_view name);
-
 } // namespace QorZel::Zel
