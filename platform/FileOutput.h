@@ -67,8 +67,8 @@ private:
     void PrepareReplace(bool ownFile);
     void CreateTemporary();
     void OpenInPlace();
-    bool FlushWritten(); // the bytes written so far reach the disk
-    void Replace();      // the temporary file takes the target's name, which reaches the disk
+    int FlushWritten(); // the bytes written so far reach the disk: 0, or the system's reason
+    void Replace();     // the temporary file takes the target's name, which reaches the disk
 
     const SFileCalls m_calls;
     std::string m_target;
