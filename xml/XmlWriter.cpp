@@ -242,11 +242,14 @@ void XmlWriter::HandOver()
     m_worker.Post([this] { m_sink.Write(m_handed.Bytes()); });
 }
 
+// The last block is written here, once the one before it is: a save shorter than a block starts
+// no thread for it.
 void XmlWriter::Finish()
 {
     CloseStartTag();
-    HandOver();
     m_worker.Wait();
+    m_sink.Write(m_buffer.Bytes());
+    m_buffer.Clear();
 }
 
 } // namespace QorZel

@@ -100,7 +100,8 @@ public:
         EndTextElement(name, narrowText);
     }
 
-    // Hands the remaining bytes to the sink and waits until it has taken them all.
+    // Waits until the sink has taken the block handed over, then gives it the remaining bytes on
+    // this thread.
     void Finish();
 
 private:
