@@ -497,14 +497,18 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
         m_nodes.ReserveFixed(size + 1);
         m_names.Reserve(kMaxNames);
     }
-    m_progress = std::make_unique<SProgress>();
+    // In line the parse is over before the reader starts: it needs no progress told, and has
+    // nothing to read when the parse failed.
+    if (follow)
+        m_progress = std::make_unique<SProgress>();
     bool loaded = false;
     std::exception_ptr failure;
     {
         Worker parsing(follow);
         parsing.Post([&] { loaded = XmlTreeBuilder(*this, m_progress.get()).Parse(source); });
         try {
-            read();
+            if (m_progress || loaded)
+                read();
         } catch (const SParseFailed&) {
         } catch (...) {
             failure = std::current_exception();
