@@ -72,7 +72,7 @@ void WriteFile(const CZelObjects& objects, const std::string& path, SpeedKit& ki
 
 } // namespace
 
-CZelDocument::CZelDocument() : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit) {}
+CZelDocument::CZelDocument() = default;
 
 CZelDocument::CZelDocument(SpeedKit& kit) : m_kit(kit) {}
 
@@ -81,7 +81,7 @@ CZelDocument::~CZelDocument() = default;
 void CZelDocument::Load(const std::string& path)
 {
     // The tree is gone before the new content is installed, so it never outlives the load.
-    CZelPtr<CZelObjects> loaded = LoadZelFile(path, m_kit);
+    CZelPtr<CZelObjects> loaded = LoadZelFile(path, m_kit.Get());
     objects = loaded;
 }
 
@@ -90,7 +90,7 @@ void CZelDocument::Save(const std::string& path) const
     if (!objects)
         RaiseMessage(Message::DocumentEmpty);
     try {
-        WriteFile(*objects, path, m_kit);
+        WriteFile(*objects, path, m_kit.Get());
     } catch (const FileWriteError&) {
         // A writer's message comes first, whatever the target's fault.
         CheckDocument(*objects);

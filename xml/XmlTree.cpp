@@ -461,11 +461,7 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_arena.SetBlockSize(blockSize);
 }
 
-XmlTree::XmlTree()
-    : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit), m_nodes(m_kit.Blocks()),
-      m_arena(m_kit.Blocks())
-{
-}
+XmlTree::XmlTree() : m_nodes(m_kit.Get().Blocks()), m_arena(m_kit.Get().Blocks()) {}
 
 XmlTree::XmlTree(SpeedKit& kit) : m_kit(kit), m_nodes(kit.Blocks()), m_arena(kit.Blocks()) {}
 
@@ -487,10 +483,10 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     uint64_t size = source.SizeHint();
     // The reader follows the parse where room can be set aside for the tree to be read while it
     // grows; in line, and without a size, the parse is done before the reader starts.
-    bool follow = m_kit.Threads() && size != 0 && size < kNone;
+    bool follow = m_kit.Get().Threads() && size != 0 && size < kNone;
     // The tree and what read makes of it take fresh memory, made ready meanwhile for a document
     // big enough to pay for it.
-    BlockPool::Prefetch prefetch(m_kit.Blocks(), size, follow);
+    BlockPool::Prefetch prefetch(m_kit.Get().Blocks(), size, follow);
     Clear(size);
     if (follow) {
         // A node takes at least one byte of the document, a character at least one byte.
@@ -653,7 +649,7 @@ XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 
 SpeedKit& XmlNode::Kit() const
 {
-    return m_tree->m_kit;
+    return m_tree->m_kit.Get();
 }
 
 uint32_t XmlTree::FindElement(uint32_t node) const

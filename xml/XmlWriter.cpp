@@ -88,13 +88,14 @@ bool OutputBlock::AppendIfAllowed(std::string_view bytes, const std::array<bool,
 }
 
 XmlWriter::XmlWriter(ByteSink& sink)
-    : m_ownKit(std::make_unique<SpeedKit>()), m_sink(sink), m_buffer(m_ownKit->Blocks()),
-      m_handed(m_ownKit->Blocks()), m_worker(m_ownKit->Threads())
+    : m_sink(sink), m_buffer(m_kit.Get().Blocks()), m_handed(m_kit.Get().Blocks()),
+      m_worker(m_kit.Get().Threads())
 {
 }
 
 XmlWriter::XmlWriter(ByteSink& sink, SpeedKit& kit)
-    : m_sink(sink), m_buffer(kit.Blocks()), m_handed(kit.Blocks()), m_worker(kit.Threads())
+    : m_kit(kit), m_sink(sink), m_buffer(kit.Blocks()), m_handed(kit.Blocks()),
+      m_worker(kit.Threads())
 {
 }
 

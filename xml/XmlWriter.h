@@ -115,7 +115,7 @@ private:
     void HandOverIfFull();
     void HandOver();
 
-    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
+    KitOrPlain m_kit;
     ByteSink& m_sink;
     OutputBlock m_buffer;
     OutputBlock m_handed; // being written into the sink
