@@ -6,19 +6,24 @@
 #include "format/RecordList.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
-#include "platform/FileInput.h"
+#include "platform/FileOutput.h"
+#include "platform/SpeedKit.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 
 namespace QorZel {
 
-CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit, const InspectTree& inspect)
+namespace {
+
+// The content of the document load puts into the tree, with the read that follows it.
+template <class Load>
+CZelPtr<CZelObjects> ReadLoaded(SpeedKit& kit, const InspectTree& inspect, Load load)
 {
     XmlTree tree(kit);
     CZelPtr<CZelObjects> objects;
     // The readers follow the parse as it goes; a document that does not parse fails the load
     // whatever they found on the way.
-    bool loaded = tree.Load(source, [&] {
+    bool loaded = load(tree, [&] {
         XmlNode root = tree.Root("objects");
         if (!root)
             throw ZelReadingError(Message::ObjectsNotFound, 0, {}, std::nullopt);
@@ -33,6 +38,15 @@ CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit, const Inspec
     return objects;
 }
 
+} // namespace
+
+CZelPtr<CZelObjects> ReadDocument(std::string_view bytes, SpeedKit& kit, const InspectTree& inspect)
+{
+    return ReadLoaded(kit, inspect, [&](XmlTree& tree, const std::function<void()>& read) {
+        return tree.LoadBytes(bytes, read);
+    });
+}
+
 void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
 {
     XmlWriter out(sink, kit);
@@ -43,11 +57,9 @@ void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
 
 CZelPtr<CZelObjects> LoadZelFile(const std::string& path, SpeedKit& kit, const InspectTree& inspect)
 {
-    FileInput file;
-    if (!file.Open(path))
-        RaiseMessage(Message::LoadDocumentFailed);
-    FileSource source(file);
-    return ReadDocument(source, kit, inspect);
+    return ReadLoaded(kit, inspect, [&](XmlTree& tree, const std::function<void()>& read) {
+        return tree.LoadFile(path, read);
+    });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -26,6 +27,39 @@ constexpr uint32_t kNodesPerProgress = 4096;
 // Thrown to the reader when the parse it waits for has failed; the load fails whatever it read.
 struct SParseFailed
 {
+};
+
+// A file's bytes.
+class FileSource : public XmlSource
+{
+public:
+    explicit FileSource(FileInput& file) : m_file(file) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        return m_file.Read(buffer, size, got);
+    }
+    uint64_t SizeHint() const override { return m_file.SizeHint(); }
+
+private:
+    FileInput& m_file;
+};
+
+// Bytes held in memory, which must stay while they are read.
+class MemorySource : public XmlSource
+{
+public:
+    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        got = std::min(size, m_bytes.size());
+        std::memcpy(buffer, m_bytes.data(), got);
+        m_bytes.remove_prefix(got);
+        return true;
+    }
+    uint64_t SizeHint() const override { return m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
 };
 
 // The name field of a node, which the parsing thread changes while another may read it.
