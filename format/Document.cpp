@@ -76,9 +76,7 @@ void WriteFile(const CZelObjects& objects, const std::string& path, SpeedKit& ki
 {
     FileOutput file(path, kit);
     // A device or a stream keeps what it got: nothing goes there that a writer would refuse.
-    if (file.WritesInPlace())
-        CheckDocument(objects);
-    WriteDocument(objects, file, kit);
+    WriteCheckedFirst(file, [&](ByteSink& sink) { WriteDocument(objects, sink, kit); });
     file.Commit();
 }
 

@@ -587,13 +587,10 @@ private:
 
 void WriteLandXml(const SExport& road, ByteSink& sink)
 {
-    {
-        NullSink nothing;
-        XmlWriter check(nothing);
-        Writer(road, check).Document();
-    }
-    XmlWriter out(sink);
-    Writer(road, out).Document();
+    WriteCheckedFirst(sink, [&](ByteSink& to) {
+        XmlWriter out(to);
+        Writer(road, out).Document();
+    });
 }
 
 } // namespace QorZel::LandXml

@@ -124,4 +124,16 @@ private:
     Worker m_worker; // last: it goes first, once the block handed over is written
 };
 
+// Writes a whole document into sink with write(ByteSink&), whose checks may refuse it halfway.
+// Where the sink writes in place, a first pass into nothing runs the checks, so that a refusal
+// leaves its target untouched; a sink that replaces its target only once complete needs none.
+template <class Write> void WriteCheckedFirst(ByteSink& sink, const Write& write)
+{
+    if (sink.WritesInPlace()) {
+        NullSink nothing;
+        write(nothing);
+    }
+    write(sink);
+}
+
 } // namespace QorZel
