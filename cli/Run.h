@@ -19,5 +19,4 @@ enum ExitCode : int
 // empty one that the caller keeps.
 int RunZelCli(int argc, const char* const* argv, CZelDocument& document);
 
-
 } // namespace QorZel

@@ -6,19 +6,24 @@
 #include "format/RecordList.h"
 #include "messages/Messages.h"
 #include "model/ZelDocument.h"
-#include "platform/FileInput.h"
+#include "platform/FileOutput.h"
+#include "platform/SpeedKit.h"
 #include "xml/XmlTree.h"
 #include "xml/XmlWriter.h"
 
 namespace QorZel {
 
-CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit, const InspectTree& inspect)
+namespace {
+
+// The content of the document load puts into the tree, with the read that follows it.
+template <class Load>
+CZelPtr<CZelObjects> ReadLoaded(SpeedKit& kit, const InspectTree& inspect, Load load)
 {
     XmlTree tree(kit);
     CZelPtr<CZelObjects> objects;
     // The readers follow the parse as it goes; a document that does not parse fails the load
     // whatever they found on the way.
-    bool loaded = tree.Load(source, [&] {
+    bool loaded = load(tree, [&] {
         XmlNode root = tree.Root("objects");
         if (!root)
             throw ZelReadingError(Message::ObjectsNotFound, 0, {}, std::nullopt);
@@ -33,6 +38,15 @@ CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit, const Inspec
     return objects;
 }
 
+} // namespace
+
+CZelPtr<CZelObjects> ReadDocument(std::string_view bytes, SpeedKit& kit, const InspectTree& inspect)
+{
+    return ReadLoaded(kit, inspect, [&](XmlTree& tree, const std::function<void()>& read) {
+        return tree.LoadBytes(bytes, read);
+    });
+}
+
 void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
 {
     XmlWriter out(sink, kit);
@@ -43,11 +57,9 @@ void WriteDocument(const CZelObjects& objects, ByteSink& sink, SpeedKit& kit)
 
 CZelPtr<CZelObjects> LoadZelFile(const std::string& path, SpeedKit& kit, const InspectTree& inspect)
 {
-    FileInput file;
-    if (!file.Open(path))
-        RaiseMessage(Message::LoadDocumentFailed);
-    FileSource source(file);
-    return ReadDocument(source, kit, inspect);
+    return ReadLoaded(kit, inspect, [&](XmlTree& tree, const std::function<void()>& read) {
+        return tree.LoadFile(path, read);
+    });
 }
 
 namespace {
@@ -64,15 +76,13 @@ void WriteFile(const CZelObjects& objects, const std::string& path, SpeedKit& ki
 {
     FileOutput file(path, kit);
     // A device or a stream keeps what it got: nothing goes there that a writer would refuse.
-    if (file.WritesInPlace())
-        CheckDocument(objects);
-    WriteDocument(objects, file, kit);
+    WriteCheckedFirst(file, [&](ByteSink& sink) { WriteDocument(objects, sink, kit); });
     file.Commit();
 }
 
 } // namespace
 
-CZelDocument::CZelDocument() : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit) {}
+CZelDocument::CZelDocument() = default;
 
 CZelDocument::CZelDocument(SpeedKit& kit) : m_kit(kit) {}
 
@@ -81,7 +91,7 @@ CZelDocument::~CZelDocument() = default;
 void CZelDocument::Load(const std::string& path)
 {
     // The tree is gone before the new content is installed, so it never outlives the load.
-    CZelPtr<CZelObjects> loaded = LoadZelFile(path, m_kit);
+    CZelPtr<CZelObjects> loaded = LoadZelFile(path, m_kit.Get());
     objects = loaded;
 }
 
@@ -90,7 +100,7 @@ void CZelDocument::Save(const std::string& path) const
     if (!objects)
         RaiseMessage(Message::DocumentEmpty);
     try {
-        WriteFile(*objects, path, m_kit);
+        WriteFile(*objects, path, m_kit.Get());
     } catch (const FileWriteError&) {
         // A writer's message comes first, whatever the target's fault.
         CheckDocument(*objects);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "model/ZelObjects.h"
-#include "platform/FileOutput.h"
-#include "platform/SpeedKit.h"
-#include "xml/XmlInput.h"
-#include "xml/XmlTree.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace QorZel {
+
+class ByteSink;
+class SpeedKit;
+class XmlNode;
 
 // Sees the whole element tree of a document once the readers are done with it.
 using InspectTree = std::function<void(const XmlNode& root)>;
@@ -18,10 +19,10 @@ using InspectTree = std::function<void(const XmlNode& root)>;
 // another thread, with a kit that has threads); inspect, when given, looks at the tree before it
 // is freed. Throws std::runtime_error with the message of the first fault, a ZelReadingError
 // where a value fails its rule. A document's load and every other full read go through here.
-CZelPtr<CZelObjects> ReadDocument(XmlSource& source, SpeedKit& kit,
+CZelPtr<CZelObjects> ReadDocument(std::string_view bytes, SpeedKit& kit,
                                   const InspectTree& inspect = nullptr);
 
-// The same for a file, as CZelDocument::Load reads it.
+// The same for a file, as CZelDocument::Load reads it; one that will not open fails the load.
 CZelPtr<CZelObjects> LoadZelFile(const std::string& path, SpeedKit& kit,
                                  const InspectTree& inspect = nullptr);
 

@@ -3,7 +3,6 @@
 #include "format/Document.h"
 #include "platform/FileOutput.h"
 #include "platform/SpeedKit.h"
-#include "xml/XmlInput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +19,7 @@ std::optional<std::string> LoadAndSave(std::string_view bytes, SpeedKit::Work wo
 {
     SpeedKit kit = SpeedKit::Fast(work);
     try {
-        MemorySource source(bytes);
-        CZelPtr<CZelObjects> objects = ReadDocument(source, kit);
+        CZelPtr<CZelObjects> objects = ReadDocument(bytes, kit);
         StringSink sink;
         WriteDocument(*objects, sink, kit);
         return std::move(sink.text);

@@ -56,9 +56,35 @@ public:
     }
 
 private:
+    // Where the values written now come from, for a refusal: the alignment, and in it an element
+    // of the plan or a named part. Kept as indices and pointers, as only a refusal reads it.
+    struct SPlace
+    {
+        const CZelAlignment* alignment = nullptr;
+        size_t alignmentIndex = 0;
+        size_t element = 0;         // from 1; 0: none
+        const char* part = nullptr; // "gradient", "long section", "cross section"
+        const std::string* partName = nullptr;
+    };
+
     [[noreturn]] void Refuse(const std::string& what) const
     {
-        throw ExportError(m_place.empty() ? what : m_place + ": " + what);
+        if (!m_place.alignment)
+            throw ExportError(what);
+        const std::string& name = m_place.alignment->name;
+        std::string place = name.empty() ? "alignment " + std::to_string(m_place.alignmentIndex + 1)
+                                         : "alignment \"" + name + "\"";
+        if (m_place.element)
+            place += ", element " + std::to_string(m_place.element);
+        if (m_place.part)
+            place += std::string(", ") + m_place.part + " \"" + *m_place.partName + "\"";
+        throw ExportError(place + ": " + what);
+    }
+
+    void SetPart(const char* part, const std::string& name)
+    {
+        m_place.part = part;
+        m_place.partName = &name;
     }
 
     std::string Num(double value, const char* name) const
@@ -198,8 +224,7 @@ private:
 
     void WriteAlignment(const CZelAlignment& a, const SAlignmentGeometry& geometry, size_t index)
     {
-        m_place = a.name.empty() ? "alignment " + std::to_string(index + 1)
-                                 : "alignment \"" + a.name + "\"";
+        m_place = {&a, index};
         m_out.Element("Alignment", [&] {
             m_out.Attribute("name", a.name);
             if (!a.fullName.empty())
@@ -220,7 +245,7 @@ private:
                 feature.Int("styleid", a.alignmentPoly->styleId);
             WriteFeature(feature);
         });
-        m_place.clear();
+        m_place = {};
     }
 
     // The plan.
@@ -228,28 +253,26 @@ private:
     // The sum of the lengths, each one finite.
     double PolyLength(const CZelAlignmentPoly& poly)
     {
-        std::string alignment = m_place;
         double length = 0.0;
         for (size_t i = 0; i < poly.elements.size(); ++i) {
-            m_place = alignment + ", element " + std::to_string(i + 1);
+            m_place.element = i + 1;
             Num(poly.elements[i]->length, "Length");
             length += poly.elements[i]->length;
         }
-        m_place = alignment;
+        m_place.element = 0;
         return length;
     }
 
     void WriteCoordGeom(const CZelAlignmentPoly& poly, const Geometry::PlanAlignment& plan)
     {
-        std::string alignment = m_place;
         m_out.Element("CoordGeom", [&] {
             for (size_t i = 0; i < poly.elements.size(); ++i) {
                 const CZelPolyElem& e = *poly.elements[i];
-                m_place = alignment + ", element " + std::to_string(i + 1);
+                m_place.element = i + 1;
                 WriteElement(e, plan.Element(i), plan.StartChainage(i));
             }
         });
-        m_place = alignment;
+        m_place.element = 0;
     }
 
     void WriteElement(const CZelPolyElem& e, const PlanElement& element, double chainage)
@@ -446,8 +469,7 @@ private:
     // the grades do not show (or whose sign contradicts them) comes back as it was.
     void WriteProfAlign(const CZelGradient& gradient, const Geometry::Profile& profile)
     {
-        std::string alignment = m_place;
-        m_place += ", gradient \"" + gradient.name + "\"";
+        SetPart("gradient", gradient.name);
         m_out.Element("ProfAlign", [&] {
             m_out.Attribute("name", gradient.name);
             std::string radii;
@@ -472,13 +494,12 @@ private:
             feature.Text("radii", radii);
             WriteFeature(feature);
         });
-        m_place = alignment;
+        m_place.part = nullptr;
     }
 
     void WriteProfSurf(const CZelLongSect& longSect)
     {
-        std::string alignment = m_place;
-        m_place += ", long section \"" + longSect.name + "\"";
+        SetPart("long section", longSect.name);
         m_out.Element("ProfSurf", [&] {
             m_out.Attribute("name", longSect.name);
             std::string points;
@@ -491,7 +512,7 @@ private:
             feature.Int("styleid", longSect.styleId);
             WriteFeature(feature);
         });
-        m_place = alignment;
+        m_place.part = nullptr;
     }
 
     // Cross sections.
@@ -502,11 +523,10 @@ private:
     // features, so that an import rebuilds them as they were.
     void WriteCrossSects(const CZelCrossSects& sects)
     {
-        std::string alignment = m_place;
         std::map<double, std::vector<std::pair<const CZelCrossSect*, const CZelCSStation*>>>
             stations;
         for (const auto& sect : sects.crossSects) {
-            m_place = alignment + ", cross section \"" + sect->name + "\"";
+            SetPart("cross section", sect->name);
             for (const auto& station : sect->stations) {
                 Num(station->name, "name");
                 stations[station->name].push_back({sect.Get(), station.Get()});
@@ -517,7 +537,7 @@ private:
                 m_out.Element("CrossSect", [&] {
                     Number("sta", at.first, "name");
                     for (const auto& [sect, station] : at.second) {
-                        m_place = alignment + ", cross section \"" + sect->name + "\"";
+                        SetPart("cross section", sect->name);
                         WriteSurface(*sect, *station);
                     }
                 });
@@ -535,7 +555,7 @@ private:
                 WriteFeature(feature, "CSComment");
             }
         });
-        m_place = alignment;
+        m_place.part = nullptr;
     }
 
     void WriteSurface(const CZelCrossSect& sect, const CZelCSStation& station)
@@ -564,20 +584,17 @@ private:
 
     const SExport& m_road;
     XmlWriter& m_out;
-    std::string m_place; // where the values written now come from, for a refusal
+    SPlace m_place;
 };
 
 } // namespace
 
 void WriteLandXml(const SExport& road, ByteSink& sink)
 {
-    {
-        NullSink nothing;
-        XmlWriter check(nothing);
-        Writer(road, check).Document();
-    }
-    XmlWriter out(sink);
-    Writer(road, out).Document();
+    WriteCheckedFirst(sink, [&](ByteSink& to) {
+        XmlWriter out(to);
+        Writer(road, out).Document();
+    });
 }
 
 } // namespace QorZel::LandXml

@@ -2,13 +2,12 @@
 
 #include "model/ZelObjects.h"
 #include "model/ZelPtr.h"
+#include "platform/SpeedKit.h"
 
 #include <memory>
 #include <string>
 
 namespace QorZel {
-
-class SpeedKit;
 
 // A whole exchange document; empty (null objects) until a load succeeds. Its loads and saves go
 // as fast as its kit lets them, and its records live in the kit's memory: the kit outlives it.
@@ -29,8 +28,7 @@ public:
     CZelPtr<CZelObjects> objects;
 
 private:
-    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
-    SpeedKit& m_kit;
+    KitOrPlain m_kit;
 };
 
 } // namespace QorZel

@@ -24,15 +24,13 @@ void BlockArena::SetBlockSize(size_t size)
     m_blockSize = std::clamp<size_t>(size, 4096, kLargeBlockSize);
 }
 
-size_t BlockArena::NextBlockSize()
+BlockArena::SNextBlock BlockArena::NextBlock() const
 {
     if (m_blockSize)
-        return m_blockSize;
+        return {m_blockSize, false};
     if (size_t prefetched = m_pool.PrefetchedBlockSize())
-        return prefetched;
-    size_t size = m_grownSize;
-    m_grownSize = std::min(2 * size, kLargeBlockSize);
-    return size;
+        return {prefetched, false};
+    return {m_grownSize, true};
 }
 
 // A fresh block of size bytes, poisoned until its pieces are handed out.
@@ -52,15 +50,17 @@ char* BlockArena::Take(size_t size)
 char* BlockArena::AllocateInNewBlock(size_t size)
 {
     size_t needed = size + kGap;
-    size_t blockSize = NextBlockSize();
-    if (needed > blockSize / 4) {
-        // A piece of its own; the current block stays the one to fill.
+    SNextBlock next = NextBlock();
+    if (needed > next.size / 4) {
+        // A piece of its own; the current block stays the one to fill, and the next grows no more.
         char* piece = Take(needed);
         UnpoisonMemory(piece, size);
         return piece;
     }
-    m_next = Take(blockSize);
-    m_left = blockSize;
+    m_next = Take(next.size);
+    m_left = next.size;
+    if (next.grows)
+        m_grownSize = std::min(2 * next.size, kLargeBlockSize);
     return Allocate(size);
 }
 

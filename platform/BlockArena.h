@@ -72,8 +72,15 @@ private:
     static constexpr size_t kAlignment = alignof(std::max_align_t);
     static_assert(kGap % kAlignment == 0);
 
+    // The size of the next block to fill; grows: it is the one that doubles once taken.
+    struct SNextBlock
+    {
+        size_t size;
+        bool grows;
+    };
+
     char* AllocateInNewBlock(size_t size);
-    size_t NextBlockSize();
+    SNextBlock NextBlock() const;
     char* Take(size_t size);
 
     BlockPool& m_pool;

@@ -16,6 +16,9 @@ class ByteSink
 public:
     virtual ~ByteSink() = default;
     virtual void Write(std::string_view bytes) = 0;
+    // True when the bytes may reach their target as they come, where no later refusal can take
+    // them back: so for any sink that does not know better.
+    virtual bool WritesInPlace() const { return true; }
 };
 
 // A file that could not be written, with the system's reason (errno; GetLastError() on
@@ -60,15 +63,15 @@ public:
 
     // True when the bytes go straight into the target, where no later failure can take them
     // back: content that may still be refused is best checked before the first Write.
-    bool WritesInPlace() const { return m_temporary.empty(); }
+    bool WritesInPlace() const override { return m_temporary.empty(); }
 
 private:
     void OpenFolder();
     void PrepareReplace(bool ownFile);
     void CreateTemporary();
     void OpenInPlace();
-    bool FlushWritten(); // the bytes written so far reach the disk
-    void Replace();      // the temporary file takes the target's name, which reaches the disk
+    int FlushWritten(); // the bytes written so far reach the disk: 0, or the system's reason
+    void Replace();     // the temporary file takes the target's name, which reaches the disk
 
     const SFileCalls m_calls;
     std::string m_target;

@@ -261,14 +261,14 @@ void FileOutput::Write(std::string_view bytes)
     m_flushAhead.Written(bytes.size());
 }
 
-bool FileOutput::FlushWritten()
+int FileOutput::FlushWritten()
 {
-    return m_calls.fdatasync(m_fd) == 0;
+    return m_calls.fdatasync(m_fd) == 0 ? 0 : errno;
 }
 
 void FileOutput::Commit()
 {
-    bool flushedAhead = m_flushAhead.Finish();
+    int flushAheadFailure = m_flushAhead.Finish();
     if (WritesInPlace()) {
         if (m_fd < 0)
             OpenInPlace();
@@ -280,7 +280,12 @@ void FileOutput::Commit()
     // Only root gives a file to another owner; for anyone else the content matters more.
     if (m_keepOwner)
         m_calls.fchown(m_fd, m_owner, m_group);
-    if (m_calls.fchmod(m_fd, m_mode) != 0 || !flushedAhead || m_calls.fsync(m_fd) != 0)
+    if (m_calls.fchmod(m_fd, m_mode) != 0)
+        throw FileWriteError{};
+    // The flush ahead failed on its own thread, whose reason it kept.
+    if (flushAheadFailure != 0)
+        throw FileWriteError(flushAheadFailure);
+    if (m_calls.fsync(m_fd) != 0)
         throw FileWriteError{};
     if (close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};

@@ -148,14 +148,16 @@ void FileOutput::Write(std::string_view bytes)
         m_flushAhead.Written(bytes.size());
 }
 
-bool FileOutput::FlushWritten()
+int FileOutput::FlushWritten()
 {
-    return m_calls.flushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0;
+    if (m_calls.flushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0)
+        return 0;
+    return static_cast<int>(GetLastError());
 }
 
 void FileOutput::Commit()
 {
-    bool flushedAhead = m_flushAhead.Finish();
+    int flushAheadFailure = m_flushAhead.Finish();
     if (WritesInPlace()) {
         if (m_fd < 0)
             OpenInPlace();
@@ -165,8 +167,11 @@ void FileOutput::Commit()
         return;
     }
     std::wstring target = WidePath(m_target);
-    if (!flushedAhead || !FlushWritten())
-        throw FileWriteError{};
+    // The flush ahead failed on its own thread, whose reason it kept.
+    if (flushAheadFailure != 0)
+        throw FileWriteError(flushAheadFailure);
+    if (int failure = FlushWritten(); failure != 0)
+        throw FileWriteError(failure);
     if (_close(std::exchange(m_fd, -1)) != 0)
         throw FileWriteError{};
     std::wstring temporary = WidePath(m_temporary);

@@ -4,7 +4,7 @@
 
 namespace QorZel {
 
-FlushAhead::FlushAhead(std::function<bool()> flush, bool threaded)
+FlushAhead::FlushAhead(std::function<int()> flush, bool threaded)
     : m_flush(std::move(flush)), m_worker(threaded)
 {
 }
@@ -21,21 +21,21 @@ void FlushAhead::Written(size_t bytes)
         return;
     m_unflushed = 0;
     m_worker.Post([this] {
-        bool flushed = m_flush();
+        int reason = m_flush();
         m_flushing = false;
-        if (!flushed)
-            throw SFlushFailed{};
+        if (reason != 0)
+            throw SFlushFailed{reason};
     });
 }
 
-bool FlushAhead::Finish()
+int FlushAhead::Finish()
 {
     try {
         m_worker.Wait();
-    } catch (const SFlushFailed&) {
-        return false;
+    } catch (const SFlushFailed& failed) {
+        return failed.reason;
     }
-    return true;
+    return 0;
 }
 
 } // namespace QorZel

@@ -21,8 +21,9 @@ public:
     // grows, large enough that the flushes, each with a fixed cost of its own, stay few.
     static constexpr size_t kStep = size_t{2} << 20;
 
-    // flush brings the file's bytes written so far to the disk; false when it failed.
-    FlushAhead(std::function<bool()> flush, bool threaded);
+    // flush brings the file's bytes written so far to the disk; it returns 0, or the system's
+    // reason when it failed, taken on the thread that ran it.
+    FlushAhead(std::function<int()> flush, bool threaded);
     ~FlushAhead();
     FlushAhead(const FlushAhead&) = delete;
     FlushAhead& operator=(const FlushAhead&) = delete;
@@ -31,15 +32,16 @@ public:
     // under way still.
     void Written(size_t bytes);
 
-    // Waits for a flush under way; false when a flush failed.
-    bool Finish();
+    // Waits for a flush under way; 0, or the system's reason a flush failed.
+    int Finish();
 
 private:
     struct SFlushFailed
     {
+        int reason;
     };
 
-    std::function<bool()> m_flush;
+    std::function<int()> m_flush;
     size_t m_unflushed = 0;
     std::atomic<bool> m_flushing = false;
     Worker m_worker; // last: it goes first, once its flush is done

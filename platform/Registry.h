@@ -28,7 +28,7 @@ public:
     // component is missing or its folder cannot be read.
     std::optional<RegistryKey> OpenSubKey(std::string_view path) const;
 
-    // True when the value exists; reads nothing.
+    // True when the value exists (in a folder: a regular file, not a link); reads nothing.
     bool HasValue(std::string_view name) const;
 
     // The value's bytes, or nothing when it cannot be read.

@@ -127,12 +127,14 @@ bool RegistryKey::DeleteSubKeyTree(std::string_view path) const
     return lstat(folder->c_str(), &info) != 0 && errno == ENOENT;
 }
 
+// Only a regular file at the name is a value, as only one is ever read: a link, a FIFO or a
+// device there is no value at all, rather than one that reads as empty.
 bool RegistryKey::HasValue(std::string_view name) const
 {
     if (m_folder.empty())
         return false;
     struct stat info;
-    return stat((m_folder + '/' + std::string(name)).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return lstat((m_folder + '/' + std::string(name)).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A value file is read without following a link, and only when it is a regular file within the

@@ -57,4 +57,19 @@ private:
     std::unique_ptr<BlockArena> m_records; // null: the heap
 };
 
+// The kit given, or a plain one of its own when none was: for whatever may be made with or
+// without a kit.
+class KitOrPlain
+{
+public:
+    KitOrPlain() : m_own(std::make_unique<SpeedKit>()), m_kit(*m_own) {}
+    explicit KitOrPlain(SpeedKit& kit) : m_kit(kit) {}
+
+    SpeedKit& Get() const { return m_kit; }
+
+private:
+    std::unique_ptr<SpeedKit> m_own;
+    SpeedKit& m_kit;
+};
+
 } // namespace QorZel

@@ -60,6 +60,20 @@ std::string WhyNot(EOwnFile result)
     Fail("The stand-in host does not read " + path + ": " + WhyNot(result) + ".");
 }
 
+// Opens path as a file of its own; a result other than Opened that letThrough does not take
+// fails as FailToRead. The path to read the file by: the open file's, else path itself, where
+// the loader says what it finds.
+template <class LetThrough>
+std::string OpenToRead(OwnFile& file, const std::string& path, LetThrough letThrough)
+{
+    EOwnFile opened = file.Open(path, kNoLimit);
+    if (opened == EOwnFile::Opened)
+        return file.Path();
+    if (!letThrough(opened))
+        FailToRead(opened, path);
+    return path;
+}
+
 [[noreturn]] void FailToWrite(EOwnFile result, const std::string& path)
 {
     if (result == EOwnFile::Failed || result == EOwnFile::Missing)
@@ -145,12 +159,12 @@ std::vector<std::string_view> Words(std::string_view line)
     return words;
 }
 
-// A number of decimal digits only, without sign, that fits.
+// A number of decimal digits only, without sign, that fits: from_chars takes no sign for an
+// unsigned number, and nothing from an empty word.
 bool ParseNumber(std::string_view word, unsigned& number)
 {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    return error == std::errc() && end == word.data() + word.size() && !word.empty() &&
-           word[0] != '-' && word[0] != '+';
+    return error == std::errc() && end == word.data() + word.size();
 }
 
 // One line of the state file: a keyword, numbers, and a text at the end where the kind has one.
@@ -275,6 +289,19 @@ void CStateStore::CheckRoutesFolder() const
         Fail("The stand-in host's folder " + RoutesFolder() + " is not a folder of its own.");
 }
 
+// The route's file, in a routes folder of its own (see OpenToRead); a missing one is left to the
+// loader unless missingFails.
+std::string CStateStore::OpenRoute(OwnFile& route, unsigned routeId, bool missingFails) const
+{
+    CheckRoutesFolder();
+    std::string path = RouteFile(routeId);
+    return OpenToRead(route, path, [&](EOwnFile opened) {
+        if (opened == EOwnFile::Missing && missingFails)
+            Fail("The file of the route is missing: " + path + ".");
+        return opened == EOwnFile::Missing;
+    });
+}
+
 // Reading an unchanged state again costs opening it, not reading and parsing it.
 std::shared_ptr<const SState> CStateStore::ReadUnlocked() const
 {
@@ -377,10 +404,9 @@ long CStateStore::Import(unsigned documentId, const std::string& path) const
     // The file given is read as it is: not through a link, and not when it is no regular file.
     CZelDocument content;
     OwnFile file;
-    EOwnFile opened = file.Open(path, kNoLimit);
-    if (opened == EOwnFile::Link || opened == EOwnFile::NotRegular)
-        FailToRead(opened, path);
-    content.Load(opened == EOwnFile::Opened ? file.Path() : path);
+    content.Load(OpenToRead(file, path, [](EOwnFile opened) {
+        return opened != EOwnFile::Link && opened != EOwnFile::NotRegular;
+    }));
     unsigned routeId = 0;
     long index = 0;
     try {
@@ -414,13 +440,8 @@ void CStateStore::Export(unsigned documentId, unsigned routeId, const std::strin
 {
     CFileLock lock(LockFile(), CFileLock::EMode::Shared);
     ReadUnlocked()->Route(documentId, routeId);
-    CheckRoutesFolder();
     OwnFile route;
-    EOwnFile opened = route.Open(RouteFile(routeId), kNoLimit);
-    if (opened == EOwnFile::Missing)
-        Fail("The file of the route is missing: " + RouteFile(routeId) + ".");
-    if (opened != EOwnFile::Opened)
-        FailToRead(opened, RouteFile(routeId));
+    OpenRoute(route, routeId, true);
     // The file asked for is filled where it is, never through a link (ZelCli made it empty).
     EOwnFile copied = route.CopyTo(path);
     if (copied != EOwnFile::Opened)
@@ -433,12 +454,8 @@ std::vector<std::string> CStateStore::AlignmentNames(unsigned documentId, unsign
     {
         CFileLock lock(LockFile(), CFileLock::EMode::Shared);
         ReadUnlocked()->Route(documentId, routeId);
-        CheckRoutesFolder();
         OwnFile route;
-        EOwnFile opened = route.Open(RouteFile(routeId), kNoLimit);
-        if (opened != EOwnFile::Opened && opened != EOwnFile::Missing)
-            FailToRead(opened, RouteFile(routeId));
-        content.Load(opened == EOwnFile::Opened ? route.Path() : RouteFile(routeId));
+        content.Load(OpenRoute(route, routeId, false));
     }
     std::vector<std::string> names;
     if (content.objects && content.objects->roadConstruction) {

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace QorZel {
+class OwnFile;
+}
+
 // The stand-in host's state: its documents, which one is open, each document's routes (ZEL files)
 // and active route. It lives in a folder and outlasts every process that uses it.
 namespace QorZel::Standin {
@@ -87,6 +91,7 @@ private:
     std::string RoutesFolder() const { return m_folder + "/routes"; }
     std::string RouteFile(unsigned routeId) const;
     void CheckRoutesFolder() const;
+    std::string OpenRoute(OwnFile& route, unsigned routeId, bool missingFails) const;
     std::shared_ptr<const SState> ReadUnlocked() const;
     void Write(const SState& state) const;
     template <class Work> void Change(Work&& work) const;

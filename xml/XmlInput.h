@@ -1,15 +1,12 @@
 #pragma once
 
-#include "platform/FileInput.h"
 #include "xml/XmlEncodings.h"
 #include "xml/XmlNames.h"
 
 #include <expat.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,39 +24,6 @@ public:
     virtual bool Read(char* buffer, size_t size, size_t& got) = 0;
     // The size of the whole document when known, else 0.
     virtual uint64_t SizeHint() const = 0;
-};
-
-// A file's bytes.
-class FileSource : public XmlSource
-{
-public:
-    explicit FileSource(FileInput& file) : m_file(file) {}
-    bool Read(char* buffer, size_t size, size_t& got) override
-    {
-        return m_file.Read(buffer, size, got);
-    }
-    uint64_t SizeHint() const override { return m_file.SizeHint(); }
-
-private:
-    FileInput& m_file;
-};
-
-// Bytes held in memory, which must stay while they are read.
-class MemorySource : public XmlSource
-{
-public:
-    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
-    bool Read(char* buffer, size_t size, size_t& got) override
-    {
-        got = std::min(size, m_bytes.size());
-        std::memcpy(buffer, m_bytes.data(), got);
-        m_bytes.remove_prefix(got);
-        return true;
-    }
-    uint64_t SizeHint() const override { return m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
 };
 
 // Limits on what the parser keeps for the whole document, which takes several times the bytes

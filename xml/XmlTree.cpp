@@ -9,6 +9,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -26,6 +27,39 @@ constexpr uint32_t kNodesPerProgress = 4096;
 // Thrown to the reader when the parse it waits for has failed; the load fails whatever it read.
 struct SParseFailed
 {
+};
+
+// A file's bytes.
+class FileSource : public XmlSource
+{
+public:
+    explicit FileSource(FileInput& file) : m_file(file) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        return m_file.Read(buffer, size, got);
+    }
+    uint64_t SizeHint() const override { return m_file.SizeHint(); }
+
+private:
+    FileInput& m_file;
+};
+
+// Bytes held in memory, which must stay while they are read.
+class MemorySource : public XmlSource
+{
+public:
+    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
+    bool Read(char* buffer, size_t size, size_t& got) override
+    {
+        got = std::min(size, m_bytes.size());
+        std::memcpy(buffer, m_bytes.data(), got);
+        m_bytes.remove_prefix(got);
+        return true;
+    }
+    uint64_t SizeHint() const override { return m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
 };
 
 // The name field of a node, which the parsing thread changes while another may read it.
@@ -447,11 +481,7 @@ void XmlTree::Clear(uint64_t sizeHint)
     m_arena.SetBlockSize(blockSize);
 }
 
-XmlTree::XmlTree()
-    : m_ownKit(std::make_unique<SpeedKit>()), m_kit(*m_ownKit), m_nodes(m_kit.Blocks()),
-      m_arena(m_kit.Blocks())
-{
-}
+XmlTree::XmlTree() : m_nodes(m_kit.Get().Blocks()), m_arena(m_kit.Get().Blocks()) {}
 
 XmlTree::XmlTree(SpeedKit& kit) : m_kit(kit), m_nodes(kit.Blocks()), m_arena(kit.Blocks()) {}
 
@@ -473,24 +503,28 @@ bool XmlTree::LoadWhileReading(XmlSource& source, const std::function<void()>& r
     uint64_t size = source.SizeHint();
     // The reader follows the parse where room can be set aside for the tree to be read while it
     // grows; in line, and without a size, the parse is done before the reader starts.
-    bool follow = m_kit.Threads() && size != 0 && size < kNone;
+    bool follow = m_kit.Get().Threads() && size != 0 && size < kNone;
     // The tree and what read makes of it take fresh memory, made ready meanwhile for a document
     // big enough to pay for it.
-    BlockPool::Prefetch prefetch(m_kit.Blocks(), size, follow);
+    BlockPool::Prefetch prefetch(m_kit.Get().Blocks(), size, follow);
     Clear(size);
     if (follow) {
         // A node takes at least one byte of the document, a character at least one byte.
         m_nodes.ReserveFixed(size + 1);
         m_names.Reserve(kMaxNames);
     }
-    m_progress = std::make_unique<SProgress>();
+    // In line the parse is over before the reader starts: it needs no progress told, and has
+    // nothing to read when the parse failed.
+    if (follow)
+        m_progress = std::make_unique<SProgress>();
     bool loaded = false;
     std::exception_ptr failure;
     {
         Worker parsing(follow);
         parsing.Post([&] { loaded = XmlTreeBuilder(*this, m_progress.get()).Parse(source); });
         try {
-            read();
+            if (m_progress || loaded)
+                read();
         } catch (const SParseFailed&) {
         } catch (...) {
             failure = std::current_exception();
@@ -635,7 +669,7 @@ XmlNode::ChildRange XmlNode::Children(std::string_view name) const
 
 SpeedKit& XmlNode::Kit() const
 {
-    return m_tree->m_kit;
+    return m_tree->m_kit.Get();
 }
 
 uint32_t XmlTree::FindElement(uint32_t node) const

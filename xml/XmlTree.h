@@ -186,8 +186,7 @@ private:
     // Empties the tree; sizeHint, the size of the next document when known, sizes its blocks.
     void Clear(uint64_t sizeHint = 0);
 
-    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
-    SpeedKit& m_kit;
+    KitOrPlain m_kit;
     BlockArray<Node> m_nodes;
     BlockArena m_arena;
     NameTable m_names;

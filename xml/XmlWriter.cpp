@@ -88,13 +88,14 @@ bool OutputBlock::AppendIfAllowed(std::string_view bytes, const std::array<bool,
 }
 
 XmlWriter::XmlWriter(ByteSink& sink)
-    : m_ownKit(std::make_unique<SpeedKit>()), m_sink(sink), m_buffer(m_ownKit->Blocks()),
-      m_handed(m_ownKit->Blocks()), m_worker(m_ownKit->Threads())
+    : m_sink(sink), m_buffer(m_kit.Get().Blocks()), m_handed(m_kit.Get().Blocks()),
+      m_worker(m_kit.Get().Threads())
 {
 }
 
 XmlWriter::XmlWriter(ByteSink& sink, SpeedKit& kit)
-    : m_sink(sink), m_buffer(kit.Blocks()), m_handed(kit.Blocks()), m_worker(kit.Threads())
+    : m_kit(kit), m_sink(sink), m_buffer(kit.Blocks()), m_handed(kit.Blocks()),
+      m_worker(kit.Threads())
 {
 }
 
@@ -242,11 +243,14 @@ void XmlWriter::HandOver()
     m_worker.Post([this] { m_sink.Write(m_handed.Bytes()); });
 }
 
+// The last block is written here, once the one before it is: a save shorter than a block starts
+// no thread for it.
 void XmlWriter::Finish()
 {
     CloseStartTag();
-    HandOver();
     m_worker.Wait();
+    m_sink.Write(m_buffer.Bytes());
+    m_buffer.Clear();
 }
 
 } // namespace QorZel

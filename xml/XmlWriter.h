@@ -100,7 +100,8 @@ public:
         EndTextElement(name, narrowText);
     }
 
-    // Hands the remaining bytes to the sink and waits until it has taken them all.
+    // Waits until the sink has taken the block handed over, then gives it the remaining bytes on
+    // this thread.
     void Finish();
 
 private:
@@ -114,7 +115,7 @@ private:
     void HandOverIfFull();
     void HandOver();
 
-    std::unique_ptr<SpeedKit> m_ownKit; // the plain one, when none was given
+    KitOrPlain m_kit;
     ByteSink& m_sink;
     OutputBlock m_buffer;
     OutputBlock m_handed; // being written into the sink
@@ -122,5 +123,17 @@ private:
     bool m_startTagOpen = false;
     Worker m_worker; // last: it goes first, once the block handed over is written
 };
+
+// Writes a whole document into sink with write(ByteSink&), whose checks may refuse it halfway.
+// Where the sink writes in place, a first pass into nothing runs the checks, so that a refusal
+// leaves its target untouched; a sink that replaces its target only once complete needs none.
+template <class Write> void WriteCheckedFirst(ByteSink& sink, const Write& write)
+{
+    if (sink.WritesInPlace()) {
+        NullSink nothing;
+        write(nothing);
+    }
+    write(sink);
+}
 
 } // namespace QorZel

@@ -6,6 +6,7 @@
 #include "messages/Messages.h"
 #include "xml/XmlDiagnosis.h"
 #include "xml/XmlTree.h"
+#include "xml/XmlWriter.h"
 #include "zel/Failure.h"
 #include "zel/Load.h"
 #include "zel/Text.h"
@@ -53,15 +54,13 @@ void Tell(ByteSink& messages, const std::string& path, const std::vector<LandXml
 
 // Through ZelCli's own writer, so that the file is in canonical form and every value passes its
 // checks, which run first: nothing is written that the writer refuses.
-void Write(const CZelObjects& objects, const std::string& target, Results& results, SpeedKit& kit)
+void Write(const CZelObjects& objects, Results& results, SpeedKit& kit)
 {
     try {
-        NullSink nothing;
-        WriteDocument(objects, nothing, kit);
         ResultsSink sink(results);
-        WriteDocument(objects, sink, kit);
+        WriteCheckedFirst(sink, [&](ByteSink& to) { WriteDocument(objects, to, kit); });
     } catch (const MessageError& error) {
-        Fail(target + ": " + EnglishMessage(error.Id()));
+        Fail(results.TargetName() + ": " + EnglishMessage(error.Id()));
     }
 }
 
@@ -74,7 +73,7 @@ int RunFromLandXml(const SOptions& options, Results& results, ByteSink& messages
     LandXml::SImport imported = Import(path);
     Tell(messages, path, imported.skipped);
     document = imported.objects;
-    Write(*imported.objects, options.output, results, kit);
+    Write(*imported.objects, results, kit);
     return kExitDone;
 }
 

@@ -33,6 +33,11 @@ void Results::Flush()
     m_buffer.clear();
 }
 
+std::string Results::TargetName() const
+{
+    return m_target == "-" ? std::string("standard output") : m_target;
+}
+
 void Results::Finish()
 {
     Flush();

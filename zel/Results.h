@@ -23,6 +23,13 @@ public:
     // Everything written reaches its target. Throws SFailure when it cannot.
     void Finish();
 
+    // Standard output keeps what it got. So, here, does a file not yet made: a fault of its
+    // making would come before a refusal of what was to go into it.
+    bool WritesInPlace() const { return m_target == "-" || !m_file || m_file->WritesInPlace(); }
+
+    // The target as messages name it.
+    std::string TargetName() const;
+
 private:
     void Flush();
 
@@ -38,6 +45,7 @@ class ResultsSink : public ByteSink
 public:
     explicit ResultsSink(Results& results) : m_results(results) {}
     void Write(std::string_view bytes) override { m_results.Write(bytes); }
+    bool WritesInPlace() const override { return m_results.WritesInPlace(); }
 
 private:
     Results& m_results;

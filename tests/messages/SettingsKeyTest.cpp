@@ -145,6 +145,32 @@ TEST_F(SettingsKey, UnreadableValueIsEmpty)
     EXPECT_EQ(ReadLanguageSetting(), "");
 }
 
+// Only a regular file is ever read as a value; anything else at its name is no value at all, so
+// the lookup goes on as if it were missing rather than read an empty language.
+TEST_F(SettingsKey, AValueThatIsNoRegularFileIsMissing)
+{
+    ZEL_SKIP_ON_WINDOWS("the registry there has no links or FIFOs");
+    QorZel::Test::TempDir outside;
+    std::string english = outside.Write("english", "English");
+    std::string value =
+        m_registry->SoftwareFolder(RegistryHive::CurrentUser) + "/Torvask/Quarvel/Language";
+    SetMachine("German");
+    for (const char* what : {"link", "fifo"}) {
+        SCOPED_TRACE(what);
+        m_registry->MakeKey(RegistryHive::CurrentUser, kKey);
+        std::filesystem::remove(value);
+        if (std::string(what) == "link")
+            std::filesystem::create_symlink(english, value);
+        else
+            ASSERT_TRUE(QorZel::Test::MakeFifo(value));
+        CSettingsKey user(RegistryHive::CurrentUser);
+        EXPECT_FALSE(user.ValueExists("Language"));
+        EXPECT_THROW(user.ReadString("Language"), std::runtime_error);
+        EXPECT_EQ(user.ReadStringOr("Language", "fallback"), "fallback");
+        EXPECT_EQ(ReadLanguageSetting(), "German");
+    }
+}
+
 TEST_F(SettingsKey, ValueExists)
 {
     CSettingsKey user(RegistryHive::CurrentUser);

@@ -185,5 +185,37 @@ TEST(BlockArena, PiecesKeepTheirBytes)
     }
 }
 
+// How many pieces of size bytes follow one another in the arena's block that is filled next,
+// once the block being filled is full.
+size_t PiecesInNextBlock(BlockArena& arena, size_t size, char* last, ptrdiff_t stride)
+{
+    char* piece = arena.Allocate(size);
+    for (; piece - last == stride; piece = arena.Allocate(size))
+        last = piece;
+    size_t count = 1;
+    for (char* next = arena.Allocate(size); next - piece == stride; next = arena.Allocate(size)) {
+        piece = next;
+        ++count;
+    }
+    return count;
+}
+
+// A piece that takes a block of its own is no step in the growth of the blocks filled: the block
+// after the first is twice its size, however many such pieces came between.
+TEST(BlockArena, APieceOfItsOwnDoesNotGrowTheNextBlock)
+{
+    constexpr size_t kPiece = 1000;
+    BlockPool pool;
+    BlockArena arena(pool);
+    char* first = arena.Allocate(kPiece);
+    char* second = arena.Allocate(kPiece);
+    ptrdiff_t stride = second - first;
+    arena.Allocate(100000); // more than a quarter of the next block, however large
+    arena.Allocate(100000);
+    size_t count = PiecesInNextBlock(arena, kPiece, second, stride);
+    EXPECT_GT(count, (size_t{64} << 10) / static_cast<size_t>(stride));
+    EXPECT_LE(count, (size_t{128} << 10) / static_cast<size_t>(stride));
+}
+
 } // namespace
 } // namespace QorZel

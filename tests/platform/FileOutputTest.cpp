@@ -1,4 +1,5 @@
 #include "platform/FileOutput.h"
+#include "platform/SpeedKit.h"
 
 #include "TestSupport.h"
 
@@ -331,7 +332,8 @@ TEST_F(FileCalls, ATargetAtTheEndOfALongPathIsSaved)
     std::string folder = m_dir.Path();
     while (folder.size() < 4080) {
         size_t room = 4080 - folder.size() - 1;
-        folder += "/" + std::string(std::min<size_t>(room, 200), 'd');
+        folder += '/';
+        folder.append(std::min<size_t>(room, 200), 'd');
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << std::strerror(errno);
     }
     ASSERT_EQ(folder.size(), 4080u);
@@ -436,6 +438,35 @@ TEST(FileOutputSignals, HandlersAreRestoredAndIgnoredSignalsLeftAlone)
     sigaction(SIGHUP, &savedHup, nullptr);
     sigaction(SIGTERM, &savedTerm, nullptr);
 }
+
+// A flush ahead fails on the thread it ran on, whose errno the save must report, not the one
+// that commits.
+class FlushAheadFailure : public ::testing::TestWithParam<bool>
+{
+protected:
+    TempDir m_dir;
+};
+
+TEST_P(FlushAheadFailure, TheSaveGivesTheFlushesReason)
+{
+    SpeedKit kit = SpeedKit::Fast(GetParam() ? SpeedKit::Work::Threads : SpeedKit::Work::InLine);
+    RecordedCalls calls;
+    calls.Fail("fdatasync", EDQUOT);
+    std::string target = m_dir.Write("out.zel", "old");
+    try {
+        FileOutput file(target, calls.Options(), kit);
+        file.Write(std::string(FlushAhead::kStep, 'x'));
+        errno = 0;
+        file.Commit();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const FileWriteError& error) {
+        EXPECT_EQ(error.systemError, EDQUOT);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(, FlushAheadFailure, ::testing::Values(true, false),
+                         Test::ThreadsOrInLine);
 
 } // namespace
 } // namespace QorZel

@@ -5,22 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 
 namespace QorZel {
 namespace {
 
 // A flush that a test can watch: each call is counted, can be held until released, and answers
-// what the test chose.
+// what the test chose (0, or the reason it failed).
 struct SWatchedFlush
 {
     std::atomic<int> calls = 0;
     std::atomic<bool> returned = false;
-    bool result = true;
+    int result = 0;
     std::promise<void> called;
     std::shared_future<void> release;
 
-    std::function<bool()> Function()
+    std::function<int()> Function()
     {
         return [this] {
             if (calls++ == 0)
@@ -44,7 +45,7 @@ TEST_P(FlushAheadBothWays, FileShorterThanAStepIsLeftToTheEnd)
     for (int i = 0; i < 3; ++i)
         ahead.Written(FlushAhead::kStep / 4);
     ahead.Written(FlushAhead::kStep / 4 - 1);
-    EXPECT_TRUE(ahead.Finish());
+    EXPECT_EQ(ahead.Finish(), 0);
     EXPECT_EQ(flush.calls, 0);
 }
 
@@ -56,7 +57,7 @@ TEST_P(FlushAheadBothWays, FlushesWhileWritingGoesOn)
         ahead.Written(FlushAhead::kStep / 4);
     flush.called.get_future().wait();
     ahead.Written(FlushAhead::kStep);
-    EXPECT_TRUE(ahead.Finish());
+    EXPECT_EQ(ahead.Finish(), 0);
     EXPECT_GE(flush.calls, 1);
 }
 
@@ -64,12 +65,12 @@ TEST_P(FlushAheadBothWays, FlushesWhileWritingGoesOn)
 TEST_P(FlushAheadBothWays, FailedFlushFailsTheEnd)
 {
     SWatchedFlush flush;
-    flush.result = false;
+    flush.result = EIO;
     FlushAhead ahead(flush.Function(), GetParam());
     ahead.Written(FlushAhead::kStep);
     flush.called.get_future().wait();
     ahead.Written(2 * FlushAhead::kStep);
-    EXPECT_FALSE(ahead.Finish());
+    EXPECT_EQ(ahead.Finish(), EIO); // the reason the failed flush saw, on whatever thread
     EXPECT_EQ(flush.calls, 1);
 }
 
@@ -87,7 +88,7 @@ TEST(FlushAhead, FinishWaitsForTheFlushUnderWay)
     flush.called.get_future().wait();
     auto finished = std::async(std::launch::async, [&] { return ahead.Finish(); });
     release.set_value();
-    EXPECT_TRUE(finished.get());
+    EXPECT_EQ(finished.get(), 0);
     EXPECT_TRUE(flush.returned);
 }
 

@@ -344,5 +344,27 @@ TEST_F(LandXml, AValueLandXmlCannotCarryStopsTheExportBeforeAByte)
     EXPECT_FALSE(std::ifstream(xml).good());
 }
 
+// A value the ZEL writer refuses stops the import before a byte: the message names the target as
+// zel's other messages do, standard output by that name, and a file target stays as it was.
+TEST_F(LandXml, AValueTheZelWriterRefusesStopsTheImportBeforeAByte)
+{
+    std::string xml = File("<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
+                           "version=\"1.2\" date=\"2024-03-05\" time=\"07:05:09\">"
+                           "<Project name=\"p\"><Feature code=\"ZEL\">"
+                           "<Property label=\"Version\" value=\"-1.2\"/></Feature></Project>"
+                           "</LandXML>",
+                           "in.xml");
+    std::string zel = File("old bytes\n", "out.zel");
+    const std::string refused = ": The \"Version\" attribute  is invalid.\n";
+    SZelRun toOutput = Zel({"from-landxml", xml});
+    EXPECT_EQ(toOutput.err, "zel: standard output" + refused);
+    EXPECT_EQ(toOutput.out, "");
+    EXPECT_EQ(toOutput.code, 2);
+    SZelRun toFile = Zel({"from-landxml", xml, "-o", zel});
+    EXPECT_EQ(toFile.err, "zel: " + zel + refused);
+    EXPECT_EQ(toFile.code, 2);
+    EXPECT_EQ(ReadFileBytes(zel), "old bytes\n");
+}
+
 } // namespace
 } // namespace QorZel::Test
