@@ -263,7 +263,10 @@ void FileOutput::Write(std::string_view bytes)
 
 int FileOutput::FlushWritten()
 {
-    return m_calls.fdatasync(m_fd) == 0 ? 0 : errno;
+    if (m_calls.fdatasync(m_fd) == 0)
+        return 0;
+    // A failure stays one where the call left no reason.
+    return errno != 0 ? errno : EIO;
 }
 
 void FileOutput::Commit()

@@ -152,7 +152,9 @@ int FileOutput::FlushWritten()
 {
     if (m_calls.flushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))) != 0)
         return 0;
-    return static_cast<int>(GetLastError());
+    // A failure stays one where the call left no reason.
+    DWORD reason = GetLastError();
+    return reason != 0 ? static_cast<int>(reason) : ERROR_WRITE_FAULT;
 }
 
 void FileOutput::Commit()

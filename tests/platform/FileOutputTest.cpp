@@ -465,6 +465,28 @@ TEST_P(FlushAheadFailure, TheSaveGivesTheFlushesReason)
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
+// A flush that fails without a reason (errno 0) is a failure all the same.
+TEST_P(FlushAheadFailure, AFlushWithoutAReasonStillFailsTheSave)
+{
+    SpeedKit kit = SpeedKit::Fast(GetParam() ? SpeedKit::Work::Threads : SpeedKit::Work::InLine);
+    RecordedCalls calls;
+    SFileOutputOptions options = calls.Options();
+    options.calls.fdatasync = [](int) {
+        errno = 0;
+        return -1;
+    };
+    std::string target = m_dir.Write("out.zel", "old");
+    try {
+        FileOutput file(target, options, kit);
+        file.Write(std::string(FlushAhead::kStep, 'x'));
+        file.Commit();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const FileWriteError& error) {
+        EXPECT_NE(error.systemError, 0);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
 INSTANTIATE_TEST_SUITE_P(, FlushAheadFailure, ::testing::Values(true, false),
                          Test::ThreadsOrInLine);
 
