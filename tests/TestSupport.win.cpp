@@ -75,11 +75,20 @@ HANDLE Start(const std::string& program, const std::vector<std::string>& argumen
     startup.hStdError = error;
     std::string line = CommandLine(program, arguments);
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+    // Wine now and then refuses a start while its services are busy; a second try gets through.
+    BOOL started = FALSE;
+    DWORD reason = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+        reason = started ? 0 : GetLastError();
+    }
     CloseHandle(input);
     if (!started)
-        throw std::runtime_error("cannot run " + program);
+        throw std::runtime_error("cannot run " + program + " (error " + std::to_string(reason) +
+                                 ")");
     CloseHandle(process.hThread);
     return process.hProcess;
 }
